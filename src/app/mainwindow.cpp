@@ -1,0 +1,338 @@
+#include "mainwindow.h"
+
+#include "canvas.h"
+#include "commanddeleteentity.h"
+#include "mappropertiesdialog.h"
+#include "toolbox.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTabBar>
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    resize(800, 600);
+    setWindowTitle(QCoreApplication::translate("window_title", "Stage Crafter"));
+    createActions();
+    createMenus();
+
+    statusLabel = new QLabel(statusBar());
+    statusBar()->addPermanentWidget(statusLabel, 1);
+
+    scrollArea = new QScrollArea(this);
+    scrollArea->viewport()->installEventFilter(this);
+    canvas = new Canvas(scrollArea);
+    scrollArea->setWidget(canvas);
+    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    canvas->show();
+    setCentralWidget(scrollArea);
+
+    createDocks();
+    loadSettings(QStringLiteral("vsc.conf"));
+    setCurrentFile(QString());
+    onShowGrid();
+    onUseGrid();
+    updateUndoRedo();
+    mapPropertiesDialog = new MapPropertiesDialog(this);
+    setWindowIcon(QIcon(QStringLiteral("img/icon.png")));
+}
+
+MainWindow::~MainWindow()
+{
+    // Commands may keep entities alive that are off the canvas; let them go
+    // while the canvas still exists.
+    history.clear();
+}
+
+QAction* MainWindow::makeAction(const QString& text)
+{
+    return new QAction(text, this);
+}
+
+void MainWindow::createActions()
+{
+    newAction = makeAction(QStringLiteral("New map"));
+    openAction = makeAction(QStringLiteral("Open map"));
+    saveAction = makeAction(QStringLiteral("Save map"));
+    saveAsAction = makeAction(QStringLiteral("Save map as...."));
+    testAction = makeAction(QStringLiteral("Test Run\tCtrl+T"));
+    mapPackAction = makeAction(QStringLiteral("Create map pack"));
+    uploadMapAction = makeAction(QStringLiteral("Upload map"));
+    uploadMapPackAction = makeAction(QStringLiteral("Upload map pack"));
+    quitAction = makeAction(QStringLiteral("&Quit"));
+    undoAction = makeAction(QStringLiteral("Undo"));
+    redoAction = makeAction(QStringLiteral("Redo"));
+    copyAction = makeAction(QStringLiteral("Copy"));
+    cutAction = makeAction(QStringLiteral("Cut"));
+    pasteAction = makeAction(QStringLiteral("Paste"));
+    deleteAction = makeAction(QStringLiteral("Delete"));
+    moveUpAction = makeAction(QStringLiteral("Move up"));
+    moveDownAction = makeAction(QStringLiteral("Move down"));
+    moveTopAction = makeAction(QStringLiteral("Move to top"));
+    moveBottomAction = makeAction(QStringLiteral("Move to Bottom"));
+    mirrorHorizontallyAction = makeAction(QStringLiteral("Mirror Horizontally"));
+    mirrorVerticallyAction = makeAction(QStringLiteral("Mirror Vertically"));
+    objectPropertiesAction = makeAction(QStringLiteral("Object Properties"));
+    mapPropertiesAction = makeAction(QStringLiteral("Map Properties"));
+    showGridAction = makeAction(QStringLiteral("Show grid"));
+    useGridAction = makeAction(QStringLiteral("Use grid"));
+    snapRightAction = makeAction(QStringLiteral("Snap right"));
+    snapBottomAction = makeAction(QStringLiteral("Snap Bottom"));
+    for (QAction* toggle : {showGridAction, useGridAction, snapRightAction, snapBottomAction})
+        toggle->setCheckable(true);
+    snapBottomAction->setChecked(true);
+
+    gridSizeGroup = new QActionGroup(this);
+    gridSizeGroup->setExclusive(true);
+    grid16Action = new QAction(QStringLiteral("16 x 16"), gridSizeGroup);
+    grid32Action = new QAction(QStringLiteral("32 x 32"), gridSizeGroup);
+    grid64Action = new QAction(QStringLiteral("64 x 64"), gridSizeGroup);
+    for (QAction* choice : {grid16Action, grid32Action, grid64Action})
+        choice->setCheckable(true);
+    grid32Action->setChecked(true);
+
+    helpAction = makeAction(QStringLiteral("Help contents\tF1"));
+    websiteAction = makeAction(QStringLiteral("Vontrel Website"));
+    aboutAction = makeAction(QStringLiteral("About"));
+
+    // No action gets a shortcut: the canvas answers the keys itself, and the
+    // texts after a tab only show them in the menus.
+    auto bind = [this](QAction* action, void (MainWindow::*slot)()) {
+        connect(action, &QAction::triggered, this, slot);
+    };
+    bind(newAction, &MainWindow::newMap);
+    bind(openAction, qOverload<>(&MainWindow::openMap));
+    bind(saveAction, &MainWindow::saveMap);
+    bind(saveAsAction, &MainWindow::saveMapAs);
+    bind(testAction, &MainWindow::onTest);
+    bind(mapPackAction, &MainWindow::onMapPack);
+    bind(quitAction, &MainWindow::onQuit);
+    bind(undoAction, &MainWindow::onUndo);
+    bind(redoAction, &MainWindow::onRedo);
+    bind(deleteAction, &MainWindow::onDelete);
+    bind(moveUpAction, &MainWindow::onMoveUp);
+    bind(moveDownAction, &MainWindow::onMoveDown);
+    bind(moveTopAction, &MainWindow::onMoveTop);
+    bind(moveBottomAction, &MainWindow::onMoveBottom);
+    bind(mirrorHorizontallyAction, &MainWindow::onMirrorHorizontally);
+    bind(mirrorVerticallyAction, &MainWindow::onMirrorVertically);
+    bind(objectPropertiesAction, &MainWindow::onObjectProperties);
+    bind(mapPropertiesAction, &MainWindow::onMapProperties);
+    bind(showGridAction, &MainWindow::onShowGrid);
+    bind(useGridAction, &MainWindow::onUseGrid);
+    bind(snapRightAction, &MainWindow::onSnapRight);
+    bind(snapBottomAction, &MainWindow::onSnapBottom);
+    bind(grid16Action, &MainWindow::onGridSize);
+    bind(grid32Action, &MainWindow::onGridSize);
+    bind(grid64Action, &MainWindow::onGridSize);
+    bind(helpAction, &MainWindow::onHelp);
+    bind(websiteAction, &MainWindow::onWebsite);
+    bind(aboutAction, &MainWindow::onAbout);
+}
+
+void MainWindow::createMenus()
+{
+    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu->addAction(newAction);
+    fileMenu->addAction(openAction);
+    recentMenu = fileMenu->addMenu(QStringLiteral("Recently opened files"));
+    fileMenu->addSeparator();
+    fileMenu->addAction(saveAction);
+    fileMenu->addAction(saveAsAction);
+    fileMenu->addSeparator();
+    fileMenu->addAction(testAction);
+    fileMenu->addSeparator();
+    fileMenu->addAction(mapPackAction);
+    fileMenu->addAction(uploadMapAction);
+    fileMenu->addAction(uploadMapPackAction);
+    fileMenu->addSeparator();
+    fileMenu->addAction(quitAction);
+
+    editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    editMenu->addAction(undoAction);
+    editMenu->addAction(redoAction);
+    editMenu->addSeparator();
+    editMenu->addAction(copyAction);
+    editMenu->addAction(cutAction);
+    editMenu->addAction(pasteAction);
+    editMenu->addAction(deleteAction);
+    editMenu->addSeparator();
+    editMenu->addAction(moveUpAction);
+    editMenu->addAction(moveDownAction);
+    editMenu->addAction(moveTopAction);
+    editMenu->addAction(moveBottomAction);
+    editMenu->addSeparator();
+    editMenu->addAction(mirrorHorizontallyAction);
+    editMenu->addAction(mirrorVerticallyAction);
+    editMenu->addSeparator();
+    editMenu->addAction(objectPropertiesAction);
+    editMenu->addAction(mapPropertiesAction);
+
+    QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
+    viewMenu->addAction(showGridAction);
+    viewMenu->addAction(useGridAction);
+    viewMenu->addAction(snapRightAction);
+    viewMenu->addAction(snapBottomAction);
+    QMenu* gridMenu = viewMenu->addMenu(QStringLiteral("Grid size"));
+    gridMenu->addAction(grid16Action);
+    gridMenu->addAction(grid32Action);
+    gridMenu->addAction(grid64Action);
+
+    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("?"));
+    helpMenu->addAction(helpAction);
+    helpMenu->addSeparator();
+    helpMenu->addAction(websiteAction);
+    helpMenu->addSeparator();
+    helpMenu->addAction(aboutAction);
+}
+
+void MainWindow::createDocks()
+{
+    struct Palette {
+        const char* title;
+        int category;
+        ToolBox** member;
+    };
+    const Palette palettes[] = {
+        {QT_TR_NOOP("Vontrels"), 0, &vontrelsToolBox},
+        {QT_TR_NOOP("Entities"), 1, &entitiesToolBox},
+        {QT_TR_NOOP("Images"), 2, &imagesToolBox},
+    };
+    QDockWidget* docks[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        auto* dock = new QDockWidget(tr(palettes[i].title), this);
+        dock->setAllowedAreas(Qt::AllDockWidgetAreas);
+        auto* box = new ToolBox(dock, palettes[i].category);
+        *palettes[i].member = box;
+        dock->setWidget(box);
+        dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        addDockWidget(Qt::RightDockWidgetArea, dock);
+        docks[i] = dock;
+    }
+    tabifyDockWidget(docks[0], docks[1]);
+    tabifyDockWidget(docks[1], docks[2]);
+    docks[0]->raise();
+}
+
+void MainWindow::pushCommand(Command* command)
+{
+    history.push(command);
+    updateUndoRedo();
+}
+
+void MainWindow::updateUndoRedo()
+{
+    undoAction->setEnabled(history.canUndo());
+    redoAction->setEnabled(history.canRedo());
+}
+
+void MainWindow::showStatus(const QString& text)
+{
+    statusBar()->showMessage(text);
+    statusLabel->setText(text);
+    statusLabel->repaint();
+}
+
+ToolBox* MainWindow::frontToolBox()
+{
+    // The dock tabs are the only tab bar of the window; its current tab names the front palette.
+    const QList<QTabBar*> tabBars = findChildren<QTabBar*>();
+    if (tabBars.isEmpty())
+        return nullptr;
+    const QTabBar* tabs = tabBars.first();
+    const QString front = tabs->tabText(tabs->currentIndex());
+    if (front == QLatin1String("Vontrels"))
+        return vontrelsToolBox;
+    if (front == QLatin1String("Entities"))
+        return entitiesToolBox;
+    if (front == QLatin1String("Images"))
+        return imagesToolBox;
+    return nullptr;
+}
+
+Entity* MainWindow::createPaletteEntity()
+{
+    ToolBox* box = frontToolBox();
+    return box ? box->createEntity() : nullptr;
+}
+
+void MainWindow::clearPaletteSelection()
+{
+    if (ToolBox* box = frontToolBox())
+        box->setCurrentItem(nullptr);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The viewport never scrolls by the wheel: the canvas zooms with it instead.
+    if (scrollArea && watched == scrollArea->viewport() && event->type() == QEvent::Wheel)
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    canvas->handleKeyPress(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    saveSettings(QStringLiteral("vsc.conf"));
+    event->accept();
+}
+
+void MainWindow::sortEntities() { canvas->sortEntities(); }
+void MainWindow::onQuit() { close(); }
+
+void MainWindow::onDelete()
+{
+    pushCommand(new CommandDeleteEntity(canvas, canvas->selectedEntities()));
+    canvas->selectOnly(nullptr);
+}
+
+void MainWindow::onShowGrid() { canvas->setShowGrid(showGridAction->isChecked()); }
+void MainWindow::onUseGrid() { canvas->setUseGrid(useGridAction->isChecked()); }
+void MainWindow::onSnapRight() { canvas->setSnapRight(snapRightAction->isChecked()); }
+void MainWindow::onSnapBottom() { canvas->setSnapBottom(snapBottomAction->isChecked()); }
+
+void MainWindow::onGridSize()
+{
+    QAction* checked = gridSizeGroup->checkedAction();
+    const QString text = checked ? checked->text() : QString();
+    if (text == QLatin1String("16 x 16"))
+        canvas->setGridSize(16);
+    else if (text == QLatin1String("32 x 32"))
+        canvas->setGridSize(32);
+    else if (text == QLatin1String("64 x 64"))
+        canvas->setGridSize(64);
+    canvas->repaint();
+}
+
+void MainWindow::onMoveUp() { canvas->moveUp(); }
+void MainWindow::onMoveDown() { canvas->moveDown(); }
+void MainWindow::onMoveTop() { canvas->moveToTop(); }
+void MainWindow::onMoveBottom() { canvas->moveToBottom(); }
+void MainWindow::onMirrorHorizontally() { canvas->mirrorHorizontally(); }
+void MainWindow::onMirrorVertically() { canvas->mirrorVertically(); }
+
+void MainWindow::onUndo()
+{
+    history.undo();
+    updateUndoRedo();
+}
+
+void MainWindow::onRedo()
+{
+    history.redo();
+    updateUndoRedo();
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "undohistory.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+class Canvas;
+class Command;
+class Entity;
+class MapPropertiesDialog;
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QSignalMapper;
+class ToolBox;
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Services for the canvas
+    void pushCommand(Command* command);
+    void updateUndoRedo();
+    void showStatus(const QString& text);
+    Entity* createPaletteEntity();
+    void clearPaletteSelection();
+
+    // Map files
+    bool saveToFile(const QString& fileName, bool updateCurrent);
+    bool loadFromFile(const QString& fileName);
+    void setCurrentFile(const QString& fileName);
+
+    // Settings
+    bool loadSettings(const QString& fileName);
+    bool saveSettings(const QString& fileName);
+    void recordRecentFile(const QString& fileName);
+    void rebuildRecentMenu();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+public slots:
+    void sortEntities();
+    void newMap();
+    void openMap();
+    void openMap(QString filename);
+    void saveMap();
+    void saveMapAs();
+    void onTest();
+    void onQuit();
+    void onDelete();
+    void onMapPack();
+    void onAbout();
+    void onWebsite();
+    void onShowGrid();
+    void onUseGrid();
+    void onSnapRight();
+    void onSnapBottom();
+    void onGridSize();
+    void onMoveUp();
+    void onMoveDown();
+    void onMoveTop();
+    void onMirrorHorizontally();
+    void onMirrorVertically();
+    void onMoveBottom();
+    void onObjectProperties();
+    void onMapProperties();
+    void onUndo();
+    void onRedo();
+    void onHelp();
+
+public:
+    // Qt children of the window; destroyed with it.
+    MapPropertiesDialog* mapPropertiesDialog = nullptr;
+    Canvas* canvas = nullptr;
+    QScrollArea* scrollArea = nullptr;
+    ToolBox* vontrelsToolBox = nullptr;
+    ToolBox* entitiesToolBox = nullptr;
+    ToolBox* imagesToolBox = nullptr;
+    QLabel* statusLabel = nullptr;
+    QAction* showGridAction = nullptr;
+    QAction* useGridAction = nullptr;
+    QAction* snapRightAction = nullptr;
+    QAction* snapBottomAction = nullptr;
+    QAction* grid16Action = nullptr;
+    QAction* grid32Action = nullptr;
+    QAction* grid64Action = nullptr;
+    QActionGroup* gridSizeGroup = nullptr;
+    QMenu* editMenu = nullptr;
+    QAction* mirrorHorizontallyAction = nullptr;
+    QAction* mirrorVerticallyAction = nullptr;
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+    UndoHistory history;
+    QMenu* recentMenu = nullptr;
+    QString currentFile;
+    QString currentPath;
+    QStringList recentFiles;
+    QSignalMapper* recentMapper = nullptr;
+
+private:
+    void createActions();
+    void createMenus();
+    void createDocks();
+    ToolBox* frontToolBox();
+    QAction* makeAction(const QString& text);
+
+    // The remaining actions, reached only through menus and connections.
+    QAction* newAction = nullptr;
+    QAction* openAction = nullptr;
+    QAction* saveAction = nullptr;
+    QAction* saveAsAction = nullptr;
+    QAction* testAction = nullptr;
+    QAction* mapPackAction = nullptr;
+    QAction* uploadMapAction = nullptr;
+    QAction* uploadMapPackAction = nullptr;
+    QAction* quitAction = nullptr;
+    QAction* copyAction = nullptr;
+    QAction* cutAction = nullptr;
+    QAction* pasteAction = nullptr;
+    QAction* deleteAction = nullptr;
+    QAction* moveUpAction = nullptr;
+    QAction* moveDownAction = nullptr;
+    QAction* moveTopAction = nullptr;
+    QAction* moveBottomAction = nullptr;
+    QAction* objectPropertiesAction = nullptr;
+    QAction* mapPropertiesAction = nullptr;
+    QAction* helpAction = nullptr;
+    QAction* websiteAction = nullptr;
+    QAction* aboutAction = nullptr;
+};

@@ -1,0 +1,274 @@
+#include "canvas.h"
+
+#include "areaconstraintentity.h"
+#include "dummyentity.h"
+#include "entity.h"
+#include "mainwindow.h"
+#include "portalentity.h"
+#include "switchentity.h"
+
+#include <QDomElement>
+#include <QPainter>
+#include <QScrollArea>
+#include <algorithm>
+
+double Canvas::scaleFactor = 1.0;
+
+namespace {
+bool isSwitch(Entity* e)
+{
+    const QString name = e->typeName();
+    return name == QLatin1String("Switch") || name == QLatin1String("Schalter");
+}
+
+bool isWaterMarker(Entity* e)
+{
+    return e->typeName() == QLatin1String("Water");
+}
+} // namespace
+
+Canvas::Canvas(QWidget* parent)
+    : QWidget(parent)
+    , backgroundBrush(Qt::white, Qt::SolidPattern)
+    , gridPen(QBrush(QColor(150, 150, 150, 255), Qt::SolidPattern), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin)
+{
+    // The scroll area later re-parents the canvas to its viewport; the window is
+    // the scroll area's parent at this moment.
+    mainWindow = parent ? qobject_cast<MainWindow*>(parent->parentWidget()) : nullptr;
+    rubberBand = QRect();
+    setAttribute(Qt::WA_MouseTracking);
+    setFocusPolicy(Qt::WheelFocus);
+}
+
+Canvas::~Canvas()
+{
+    clearEntities();
+}
+
+QSize Canvas::sizeHint() const
+{
+    return QSize(7000, 7000);
+}
+
+double Canvas::scale()
+{
+    return scaleFactor;
+}
+
+void Canvas::setScale(double factor)
+{
+    scaleFactor = qBound(0.1, factor, 1.0);
+}
+
+void Canvas::setShowGrid(bool on)
+{
+    showGrid_ = on;
+    repaint();
+}
+
+void Canvas::setUseGrid(bool on) { useGrid_ = on; }
+void Canvas::setSnapRight(bool on) { snapRight = on; }
+void Canvas::setSnapBottom(bool on) { snapBottom = on; }
+
+void Canvas::setGridSize(int size)
+{
+    // The grid size divides positions and steps the grid lines: never below 1.
+    gridSize_ = size > 0 ? size : 32;
+    repaint();
+}
+
+void Canvas::writeGridSettings(QDomElement& element)
+{
+    element.setAttribute(QStringLiteral("show_grid"), showGrid_ ? 1 : 0);
+    element.setAttribute(QStringLiteral("use_grid"), useGrid_ ? 1 : 0);
+    element.setAttribute(QStringLiteral("grid_size"), gridSize_);
+}
+
+int Canvas::addEntity(Entity* entity)
+{
+    if (!entity)
+        return entities.size() - 1;
+    if (isWaterMarker(entity)) {
+        hasWater = true;
+        waterLevel = entity->pos().y();
+        return entities.size() - 1;
+    }
+    entities.append(entity);
+    if (isSwitch(entity)) {
+        if (auto* sw = dynamic_cast<SwitchEntity*>(entity))
+            entities.append(sw->connector);
+    }
+    repaint();
+    return entities.size() - 1;
+}
+
+void Canvas::removeEntity(Entity* entity)
+{
+    if (!entity)
+        return;
+    entities.removeAll(entity);
+    if (isWaterMarker(entity)) {
+        // The marker is no entity of the map: taking it off takes away the water
+        // surface it set, and nothing else.
+        if (hasWater && waterLevel == entity->pos().y()) {
+            hasWater = false;
+            waterLevel = 0;
+        }
+        return;
+    }
+    if (auto* dummy = dynamic_cast<DummyEntity*>(entity)) {
+        Entity* target = dummy->wrappedEntity;
+        if (target && target->connectedSwitch)
+            target->connectedSwitch->disconnect(target);
+        return;
+    }
+    if (isSwitch(entity)) {
+        if (auto* sw = dynamic_cast<SwitchEntity*>(entity))
+            entities.removeAll(sw->connector);
+    }
+}
+
+void Canvas::clearEntities()
+{
+    // Connectors belong to their switches. Everything else on the list is ours:
+    // decide what to destroy before destroying anything, so that no entry is
+    // looked at after a switch or dummy has taken objects of its own with it.
+    QList<Entity*> owned;
+    owned.reserve(entities.size());
+    for (Entity* e : qAsConst(entities)) {
+        if (e->kind() != KindConnector)
+            owned.append(e);
+    }
+    selection.clear();
+    movingEntities.clear();
+    entities.clear();
+    resizeTarget = nullptr;
+    linkSource = nullptr;
+    linking = false;
+    draggedPathPoint = nullptr;
+    delete pendingMove;
+    pendingMove = nullptr;
+    delete pendingScale;
+    pendingScale = nullptr;
+    qDeleteAll(owned);
+}
+
+void Canvas::clearMap()
+{
+    clearEntities();
+    hasWater = false;
+    waterLevel = 0;
+    repaint();
+}
+
+void Canvas::clearSelectionFlags()
+{
+    for (Entity* e : qAsConst(selection))
+        e->setSelected(false);
+    selection.clear();
+}
+
+void Canvas::selectOnly(Entity* entity)
+{
+    clearSelectionFlags();
+    if (entity) {
+        entity->setSelected(true);
+        selection.append(entity);
+    }
+    repaint();
+}
+
+void Canvas::setSelection(const QLinkedList<Entity*>& list)
+{
+    clearSelectionFlags();
+    for (Entity* e : list) {
+        e->setSelected(true);
+        selection.append(e);
+    }
+    repaint();
+}
+
+QLinkedList<Entity*> Canvas::selectedEntities() const
+{
+    return selection;
+}
+
+void Canvas::selectInRubberBand()
+{
+    clearSelectionFlags();
+    const QRect band = rubberBand.normalized();
+    for (Entity* e : qAsConst(entities)) {
+        if (band.contains(e->rect())) {
+            e->setSelected(true);
+            selection.append(e);
+        }
+    }
+}
+
+Entity* Canvas::entityAt(QPoint p)
+{
+    for (auto it = entities.end(); it != entities.begin();) {
+        --it;
+        Entity* e = *it;
+        if (!e->contains(p))
+            continue;
+        const QString name = e->typeName();
+        if (name == QLatin1String("Portal")) {
+            if (auto* portal = dynamic_cast<PortalEntity*>(e); portal && portal->partnerContains(p))
+                return portal->partner();
+        } else if (name == QLatin1String("AreaConstraint")) {
+            if (auto* area = dynamic_cast<AreaConstraintEntity*>(e); area && area->partnerContains(p))
+                return area->partner();
+        }
+        return e;
+    }
+    return nullptr;
+}
+
+void Canvas::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintMap(painter, size(), showGrid_);
+}
+
+void Canvas::paintMap(QPainter& painter, QSize pixelSize, bool withGrid)
+{
+    const double s = scale();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.scale(s, s);
+    const double mapWidth = pixelSize.width() / s;
+    const double mapHeight = pixelSize.height() / s;
+    const int areaWidth = int(mapWidth);
+    const int areaHeight = int(mapHeight);
+    painter.fillRect(QRect(0, 0, areaWidth, areaHeight), backgroundBrush);
+
+    if (withGrid) {
+        painter.setPen(gridPen);
+        for (qint64 x = 0; x < mapWidth; x += gridSize_)
+            painter.drawLine(QPointF(x, 0), QPointF(x, areaHeight));
+        for (qint64 y = 0; y < mapHeight; y += gridSize_)
+            painter.drawLine(QPointF(0, y), QPointF(areaWidth, y));
+    }
+
+    for (Entity* e : qAsConst(entities))
+        e->paint(&painter);
+
+    if (rubberBandActive) {
+        painter.setBrush(QBrush(QColor(30, 50, 150, 100), Qt::SolidPattern));
+        painter.setPen(QPen(QBrush(QColor(0, 0, 150, 255)), 1));
+        painter.drawRect(rubberBand);
+        painter.setBrush(Qt::NoBrush);
+    }
+
+    if (hasWater && waterLevel < areaHeight) {
+        const QRect band(QPoint(0, waterLevel), QPoint(areaWidth - 1, areaHeight - 1));
+        painter.fillRect(band, QColor(50, 100, 255, 80));
+    }
+
+    if (linking) {
+        if (auto* connector = dynamic_cast<ConnectorEntity*>(linkSource); connector && connector->switchEntity) {
+            painter.setPen(QPen(QBrush(QColor(255, 0, 0, 255)), 1));
+            painter.drawLine(connector->switchEntity->connectorPoint(), mousePos);
+        }
+    }
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QBrush>
+#include <QLinkedList>
+#include <QPen>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+class CommandMoveEntities;
+class CommandScaleEntity;
+class Entity;
+class MainWindow;
+class QDomDocument;
+class QDomElement;
+class QDomNamedNodeMap;
+class QDomNode;
+class QDomNodeList;
+class SwitchEntity;
+
+// The editing surface: every entity of the open map in drawing order (back to
+// front), the selection, the grid options, the water surface and the state of
+// the mouse gestures. Its code is grouped by subject: state and painting here,
+// input in canvasinput.cpp, the map reader and writer and the drawing order in src/map/.
+class Canvas : public QWidget
+{
+public:
+    explicit Canvas(QWidget* parent);
+    ~Canvas() override;
+
+    QSize sizeHint() const override;
+    static double scale();
+    static void setScale(double factor);
+
+    // Grid options
+    void setShowGrid(bool on);
+    void setUseGrid(bool on);
+    void setSnapRight(bool on);
+    void setSnapBottom(bool on);
+    void setGridSize(int size);
+    bool showGrid() const { return showGrid_; }
+    bool useGrid() const { return useGrid_; }
+    int gridSize() const { return gridSize_; }
+    void writeGridSettings(QDomElement& element);
+
+    // Entity list
+    int addEntity(Entity* entity);
+    void removeEntity(Entity* entity);
+    void clearMap();
+
+    // Selection
+    void selectOnly(Entity* entity);
+    void setSelection(const QLinkedList<Entity*>& list);
+    QLinkedList<Entity*> selectedEntities() const;
+    void selectInRubberBand();
+    Entity* entityAt(QPoint p);
+
+    // Map reader (src/map/mapreader.cpp)
+    void readMap(const QDomDocument& document);
+    void readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>& targetList, SwitchEntity* owner);
+    void readExtraAttributes(Entity* entity, const QDomNamedNodeMap& attributes);
+    void readBoxPath(const QDomElement& element, Entity* box);
+    QRect boundingRect();
+    void moveAll(int dx, int dy);
+
+    // Map writer (src/map/mapwriter.cpp)
+    void writeMap(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
+                  QDomElement& vontrelsNode, QDomElement& imagesNode);
+    static void shiftCoordinates(QDomNode node, int dx, int dy);
+
+    // Drawing order (src/map/drawingorder.cpp)
+    void sortEntities();
+    void moveUp();
+    void moveDown();
+    void moveToTop();
+    void moveToBottom();
+
+    // Mirroring (canvasinput.cpp)
+    void mirrorHorizontally();
+    void mirrorVertically();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+public:
+    // The main window forwards key presses that reach it while another widget has the focus.
+    void handleKeyPress(QKeyEvent* event) { keyPressEvent(event); }
+
+    // Painting without a widget: the map tool renders maps through this.
+    void paintMap(QPainter& painter, QSize pixelSize, bool withGrid);
+
+    // State. Lists hold non-owning pointers except `entities`, whose entries the
+    // canvas owns (switch connectors excepted: their switch owns them).
+    QLinkedList<Entity*> selection;
+    int gridSize_ = 32;
+    bool useGrid_ = true;
+    bool snapBottom = true;
+    bool snapRight = false;
+    bool showGrid_ = true;
+    bool hasWater = false;
+    bool rubberBandActive = false;
+    bool dragMoved = false;
+    bool panning = false;
+    QPoint panAnchor;
+    bool linking = false;
+    Entity* linkSource = nullptr;
+    Entity* resizeTarget = nullptr;
+    int waterLevel = 0;
+    int resizeHandle = 8;
+    QPoint* draggedPathPoint = nullptr;
+    CommandMoveEntities* pendingMove = nullptr; // owned until pushed
+    CommandScaleEntity* pendingScale = nullptr; // owned until pushed
+    QPoint mousePos;
+    QRect rubberBand;
+    QPoint pathPointGrabOffset;
+    QLinkedList<Entity*> movingEntities;
+    QLinkedList<Entity*> entities;
+    MainWindow* mainWindow = nullptr;
+    QBrush backgroundBrush;
+    QPen gridPen;
+
+private:
+    void clearEntities();
+    void clearSelectionFlags();
+
+    static double scaleFactor;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "command.h"
+
+#include <QLinkedList>
+#include <QPoint>
+
+class Canvas;
+class Entity;
+
+// Moves a group of entities; built at the press, fed by every drag step.
+class CommandMoveEntities : public Command
+{
+public:
+    struct Move {
+        Entity* entity = nullptr; // not owned
+        QPoint oldPosition;
+        QPoint newPosition;
+    };
+
+    CommandMoveEntities(Canvas* canvas, const QLinkedList<Entity*>& entities);
+    void setStartPoint(QPoint p);
+    void dragTo(QPoint p);
+    void recordNewPositions();
+    void undo() override;
+    void redo() override;
+
+    QLinkedList<Move> moves;
+    Canvas* canvas = nullptr;
+    QPoint startPoint;
+};

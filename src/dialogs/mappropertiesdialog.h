@@ -1,0 +1,51 @@
+#pragma once
+
+#include "mapproperties.h"
+
+#include <QDialog>
+
+class DifficultyWidget;
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+
+// Edits the open map's properties and holds them between reading and writing.
+class MapPropertiesDialog : public QDialog
+{
+public:
+    explicit MapPropertiesDialog(QWidget* parent);
+    ~MapPropertiesDialog() override;
+
+    // Takes the widgets' contents, stamps today's date and raises the version.
+    MapProperties properties();
+    void setProperties(const MapProperties& properties);
+
+    MapProperties values;
+    QGridLayout* mainLayout = nullptr;
+    QGridLayout* subLayout = nullptr;
+    QLabel* nameLabel = nullptr;
+    QLabel* authorLabel = nullptr;
+    QLabel* bgmLabel = nullptr;
+    QLabel* difficultyLabel = nullptr;
+    QLabel* descriptionLabel = nullptr;
+    QLabel* pointsLabel = nullptr;
+    QLabel* seedLabel = nullptr;
+    QLabel* adjustmentLabel = nullptr;
+    QLineEdit* seedEdit = nullptr;
+    QLineEdit* xAdjustEdit = nullptr;
+    QLineEdit* yAdjustEdit = nullptr;
+    QLineEdit* nameEdit = nullptr;
+    QLineEdit* authorEdit = nullptr;
+    QLineEdit* bgmEdit = nullptr;
+    QLineEdit* pointsEdit = nullptr;
+    QCheckBox* visibleBox = nullptr;
+    QCheckBox* unlockedBox = nullptr;
+    QCheckBox* completedBox = nullptr;
+    DifficultyWidget* difficultyWidget = nullptr;
+    QTextEdit* descriptionEdit = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "entity.h"
+
+// Stands in the canvas's list for a switch target, which the switch itself
+// paints and writes; every operation reaches the target.
+class DummyEntity : public Entity
+{
+public:
+    explicit DummyEntity(Entity* target);
+    ~DummyEntity() override;
+
+    QPoint pos() override;
+    QPoint grabOffset() override;
+    void setGrabPoint(QPoint p) override;
+    void setPosSnapped(QPoint p) override;
+    void setPosSnapped(int x, int y) override;
+    void setPos(int x, int y) override;
+    void setPos(QPoint p) override;
+    QSize size() override;
+    QRect rect() override;
+    void setSizeSnapped(int w, int h) override;
+    void setSize(int w, int h) override;
+    void paint(QPainter* painter) override;
+    bool contains(QPoint p) override;
+    int handleAt(QPoint p) override;
+    void setSelected(bool on) override;
+    QDomElement* toXml(QDomDocument& doc) override;
+    QString typeName() override;
+
+    Entity* wrappedEntity = nullptr;
+};

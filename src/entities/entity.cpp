@@ -1,0 +1,228 @@
+#include "entity.h"
+
+#include "canvas.h"
+#include "entitytypes.h"
+#include "imagecache.h"
+#include "mapmath.h"
+#include "path.h"
+
+#include <QPainter>
+
+Entity::Entity()
+{
+    init(QString(), KindNone, QPoint(0, 0), false, false, false);
+}
+
+Entity::Entity(const QString& typeName, int kind, QPoint position, bool resizable)
+{
+    init(typeName, kind, position, resizable, false, false);
+}
+
+Entity::Entity(const QString& typeName, int kind, QPoint position, bool resizable,
+               bool resizableHorizontally, bool resizableVertically)
+{
+    init(typeName, kind, position, resizable, resizableHorizontally, resizableVertically);
+}
+
+Entity::~Entity()
+{
+    // A dummy shares its target's path and clears its own pointer before this runs.
+    delete path;
+}
+
+void Entity::init(const QString& typeName, int kind, QPoint position, bool resizable,
+                  bool resizableHorizontally, bool resizableVertically)
+{
+    path = nullptr;
+    connectedSwitch = nullptr;
+    if (kind == KindVontrel)
+        attributes.insert(QStringLiteral("leader"), QStringLiteral("0"));
+    image = ImageCache::load(EntityTypes::imageFileFor(kind, typeName));
+    typeName_ = typeName;
+    kind_ = kind;
+    this->position = position;
+    direction = 0;
+    oneTime = 0;
+    setSize(image.width(), image.height());
+    snapStep = image.size();
+    grabOffset_ = QPoint(0, 0);
+    this->resizable = resizable;
+    this->resizableHorizontally = resizableHorizontally;
+    this->resizableVertically = resizableVertically;
+    selected = false;
+    flippedVertically = false;
+    // Not virtual here on purpose: subclasses are not constructed yet, and the
+    // per-type defaults depend only on the name.
+    Entity::setDefaultAttributes(typeName);
+    updateHandles();
+}
+
+QPoint Entity::pos() { return position; }
+QPoint Entity::grabOffset() { return grabOffset_; }
+
+void Entity::setGrabPoint(QPoint p)
+{
+    grabOffset_ = QPoint(MapMath::sub(position.x(), p.x()), MapMath::sub(position.y(), p.y()));
+}
+
+void Entity::setPosSnapped(QPoint p) { setPosSnapped(p.x(), p.y()); }
+
+void Entity::setPosSnapped(int x, int y)
+{
+    if (x != position.x())
+        position.setX(MapMath::snapTowardZero(x, snapStep.width()));
+    if (y != position.y())
+        position.setY(MapMath::snapTowardZero(y, snapStep.height()));
+    updateHandles();
+}
+
+void Entity::setPos(int x, int y)
+{
+    position = QPoint(x, y);
+    updateHandles();
+    if (path)
+        path->setOrigin(position);
+}
+
+void Entity::setPos(QPoint p) { setPos(p.x(), p.y()); }
+
+void Entity::moveBy(int dx, int dy)
+{
+    const QPoint p = pos();
+    setPos(MapMath::add(p.x(), dx), MapMath::add(p.y(), dy));
+}
+
+QSize Entity::size() { return size_; }
+
+QRect Entity::rect() { return QRect(position, size_); }
+
+void Entity::setSizeSnapped(int w, int h)
+{
+    // 32 is the smallest size the resize handles can reach.
+    if (w != size_.width() && w >= 32)
+        size_.setWidth(MapMath::snapTowardZero(w, snapStep.width()));
+    if (h != size_.height() && h >= 32)
+        size_.setHeight(MapMath::snapTowardZero(h, snapStep.height()));
+    updateHandles();
+}
+
+void Entity::setSize(int w, int h)
+{
+    size_ = QSize(w, h);
+    updateHandles();
+}
+
+void Entity::paint(QPainter* painter)
+{
+    const QImage picture = flippedVertically ? image.mirrored(false, true) : image;
+    if (resizable || resizableHorizontally || resizableVertically) {
+        // A zero step (no image) would never advance: draw a single tile instead.
+        const int stepX = qMax(1, snapStep.width());
+        const int stepY = qMax(1, snapStep.height());
+        const int w = size_.width();
+        const int h = size_.height();
+        for (qint64 cx = 0; cx < w; cx += stepX) {
+            for (qint64 cy = 0; h > 0 && cy < h; cy += stepY)
+                painter->drawImage(QPointF(qreal(position.x()) + cx, qreal(position.y()) + cy), picture);
+        }
+    } else {
+        painter->drawImage(position, picture);
+    }
+    paintHandles(painter);
+    if (selected && path)
+        path->paint(painter);
+}
+
+bool Entity::contains(QPoint p) { return rect().contains(p); }
+
+int Entity::handleAt(QPoint p)
+{
+    static const int allHandles[] = {HandleTopLeft, HandleBottomLeft, HandleTopRight, HandleBottomRight,
+                                     HandleTop, HandleBottom, HandleLeft, HandleRight};
+    static const int sideHandles[] = {HandleLeft, HandleRight};
+    static const int endHandles[] = {HandleTop, HandleBottom};
+    const int* order = nullptr;
+    int count = 0;
+    if (resizable) {
+        order = allHandles;
+        count = 8;
+    } else if (resizableHorizontally) {
+        order = sideHandles;
+        count = 2;
+    } else if (resizableVertically) {
+        order = endHandles;
+        count = 2;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (handles[order[i]].contains(p))
+            return order[i];
+    }
+    return HandleNone;
+}
+
+void Entity::setSelected(bool on) { selected = on; }
+
+QString Entity::typeName() { return typeName_; }
+
+void Entity::setDefaultAttributes(const QString& typeName)
+{
+    EntityTypes::storeDefaultAttributes(typeName, attributes);
+}
+
+QPoint Entity::center()
+{
+    return QPoint(MapMath::add(position.x(), size_.width() / 2), MapMath::add(position.y(), size_.height() / 2));
+}
+
+int Entity::handleSize()
+{
+    return int(12.0 / Canvas::scale());
+}
+
+void Entity::updateHandles()
+{
+    const int s = handleSize();
+    // 64-bit first: positions read from a file may lie at the limits of int.
+    const qint64 x = position.x();
+    const qint64 y = position.y();
+    const qint64 w = size_.width();
+    const qint64 h = size_.height();
+    auto square = [s](qint64 left, qint64 top) {
+        return QRect(MapMath::clampToInt(left), MapMath::clampToInt(top), s, s);
+    };
+    handles[HandleTopLeft] = square(x, y);
+    handles[HandleTopRight] = square(x + w - s, y);
+    handles[HandleBottomLeft] = square(x, y + h - s);
+    handles[HandleBottomRight] = square(x + w - s, y + h - s);
+    // The left handle uses a fixed 3 where the right one uses s/2; designers know it there.
+    handles[HandleLeft] = square(x, y + h / 2 - 3);
+    handles[HandleRight] = square(x + w - s, y + h / 2 - s / 2);
+    handles[HandleTop] = square(x + w / 2 - s / 2, y);
+    handles[HandleBottom] = square(x + w / 2 - s / 2, y + h - s);
+}
+
+void Entity::paintHandles(QPainter* painter)
+{
+    const QColor frame(0, 0, 150, 255);
+    painter->setPen(QPen(QBrush(frame), 1));
+    if (!selected)
+        return;
+    painter->drawRect(rect());
+    const QBrush fill(frame, Qt::SolidPattern);
+    auto fillHandle = [&](int code) { painter->fillRect(handles[code], fill); };
+    if (resizable) {
+        for (int code = HandleTopLeft; code < HandleNone; ++code)
+            fillHandle(code);
+    } else if (resizableHorizontally) {
+        fillHandle(HandleLeft);
+        fillHandle(HandleRight);
+    } else if (resizableVertically) {
+        fillHandle(HandleTop);
+        fillHandle(HandleBottom);
+    }
+}
+
+QString Entity::imageNameForType(const QString& typeName)
+{
+    return EntityTypes::imageNameForType(typeName);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "entity.h"
+
+// A decorative picture, stretched to its size and mirrored freely.
+class ImageEntity : public Entity
+{
+public:
+    ImageEntity(const QString& typeName, QPoint position, bool mirroredHorizontally, bool mirroredVertically);
+
+    void paint(QPainter* painter) override;
+    QDomElement* toXml(QDomDocument& doc) override;
+
+    void toggleMirroredHorizontally();
+    void toggleMirroredVertically();
+    bool isMirroredHorizontally() const { return mirroredHorizontally; }
+    bool isMirroredVertically() const { return mirroredVertically; }
+    bool isBackground() const { return background; }
+    void setBackground(bool on) { background = on; }
+
+    bool mirroredHorizontally = false;
+    bool mirroredVertically = false;
+    bool background = true;
+    bool backwardsAnimation = false;
+    int xOffset = 0;
+    int yOffset = 0;
+    int frames = 0;
+    int animationSpeed = 0;
+    QString imageName;
+    QString fileName;
+};

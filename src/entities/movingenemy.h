@@ -1,0 +1,14 @@
+#pragma once
+
+#include "entity.h"
+
+// An enemy that walks a horizontal two-point path; its range is the distance between the points.
+class MovingEnemy : public Entity
+{
+public:
+    MovingEnemy(const QString& typeName, QPoint position, int range);
+    MovingEnemy(const QString& typeName, QPoint position);
+
+    int range();
+    QDomElement* toXml(QDomDocument& doc) override;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "entity.h"
+
+#include <QLinkedList>
+
+class ConnectorEntity;
+
+// A switch controls its targets; it paints them above itself and writes them
+// as its child elements. Targets are listed, not owned.
+class SwitchEntity : public Entity
+{
+public:
+    SwitchEntity(int x, int y, const QString& typeName);
+    ~SwitchEntity() override;
+
+    void connect(Entity* e);
+    void disconnect(Entity* e);
+    QPoint connectorPoint();
+
+    void setPosSnapped(QPoint p) override;
+    void setPosSnapped(int x, int y) override;
+    void setPos(int x, int y) override;
+    void setPos(QPoint p) override;
+    void setSizeSnapped(int w, int h) override;
+    void setSize(int w, int h) override;
+    void paint(QPainter* painter) override;
+    QDomElement* toXml(QDomDocument& doc) override;
+
+    QLinkedList<Entity*> targets; // not owned
+    ConnectorEntity* connector = nullptr; // owned by this switch
+};
+
+// The red dot at a switch's top-left corner from which links are dragged.
+class ConnectorEntity : public Entity
+{
+public:
+    explicit ConnectorEntity(SwitchEntity* owner);
+
+    void paint(QPainter* painter) override;
+    bool contains(QPoint p) override;
+    QDomElement* toXml(QDomDocument& doc) override;
+
+    SwitchEntity* switchEntity = nullptr; // the owning switch
+};

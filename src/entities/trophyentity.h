@@ -1,0 +1,15 @@
+#pragma once
+
+#include "entity.h"
+
+class TrophyEntity : public Entity
+{
+public:
+    TrophyEntity(const QString& typeName, QPoint position, const QString& trophyName);
+
+    QString trophyName() const { return trophyName_; }
+    void setTrophyName(const QString& name) { trophyName_ = name; }
+    QDomElement* toXml(QDomDocument& doc) override;
+
+    QString trophyName_;
+};

@@ -1,0 +1,58 @@
+#include "testsupport.h"
+
+#include "canvas.h"
+#include "imagecache.h"
+#include "mainwindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace TestSupport {
+
+ScratchWorkdir::ScratchWorkdir()
+    : previous(QDir::currentPath())
+{
+    const QString source = generatedWorkdir();
+    QFile::link(source + QStringLiteral("/img"), dir.filePath(QStringLiteral("img")));
+    QDir(dir.path()).mkpath(QStringLiteral("testapp/xml/maps"));
+    QFile::link(source + QStringLiteral("/testapp/vontrel.exe"), dir.filePath(QStringLiteral("testapp/vontrel.exe")));
+    QDir::setCurrent(dir.path());
+    ImageCache::clear();
+    Canvas::setScale(1.0);
+}
+
+ScratchWorkdir::~ScratchWorkdir()
+{
+    QDir::setCurrent(previous);
+    ImageCache::clear();
+}
+
+QString ScratchWorkdir::path() const { return dir.path(); }
+QString ScratchWorkdir::filePath(const QString& name) const { return dir.filePath(name); }
+
+std::unique_ptr<ScratchWorkdir> enterScratchWorkdir()
+{
+    return std::make_unique<ScratchWorkdir>();
+}
+
+QString generatedWorkdir()
+{
+    return QStringLiteral(STAGECRAFTER_WORKDIR);
+}
+
+QString testDataPath(const QString& name)
+{
+    return QStringLiteral(STAGECRAFTER_TESTDATA) + QLatin1Char('/') + name;
+}
+
+std::unique_ptr<MainWindow> showMainWindow()
+{
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("main window was not exposed");
+    return window;
+}
+
+} // namespace TestSupport

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class MainWindow;
+class QWidget;
+
+namespace TestSupport {
+
+// Changes into a fresh scratch folder that sees the generated artwork as img/
+// and the stand-in game under testapp/, as the editor's working folder would.
+// The folder lives as long as the returned object; the previous working
+// directory is restored when it goes away.
+class ScratchWorkdir
+{
+public:
+    ScratchWorkdir();
+    ~ScratchWorkdir();
+    QString path() const;
+    QString filePath(const QString& name) const;
+
+private:
+    QTemporaryDir dir;
+    QString previous;
+};
+
+std::unique_ptr<ScratchWorkdir> enterScratchWorkdir();
+
+// The generated working folder (artwork, stand-in game) of this build.
+QString generatedWorkdir();
+QString testDataPath(const QString& name);
+
+// A shown main window, exposed, ready for real events.
+std::unique_ptr<MainWindow> showMainWindow();
+
+} // namespace TestSupport

@@ -1,0 +1,265 @@
+#include "canvas.h"
+#include "dummyentity.h"
+#include "entity.h"
+#include "mainwindow.h"
+#include "switchentity.h"
+#include "testsupport.h"
+
+#include <QPainter>
+#include <QTest>
+
+namespace {
+Entity* block(int x, int y, int w, int h)
+{
+    auto* e = new Entity(QStringLiteral("Block"), KindEntity, QPoint(x, y), false);
+    e->setSize(w, h);
+    return e;
+}
+
+QColor pixelAt(Canvas* canvas, int x, int y)
+{
+    return QColor(canvas->grab(QRect(x, y, 1, 1)).toImage().pixel(0, 0));
+}
+} // namespace
+
+class TestCanvas : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestSupport::ScratchWorkdir> scratch;
+
+private slots:
+    void init()
+    {
+        scratch = TestSupport::enterScratchWorkdir();
+    }
+    void cleanup()
+    {
+        Canvas::setScale(1.0);
+        scratch.reset();
+    }
+
+    void freshCanvasState()
+    {
+        Canvas canvas(nullptr);
+        QCOMPARE(canvas.sizeHint(), QSize(7000, 7000));
+        QCOMPARE(Canvas::scale(), 1.0);
+        QCOMPARE(canvas.gridSize(), 32);
+        QVERIFY(canvas.useGrid());
+        QVERIFY(canvas.snapBottom);
+        QVERIFY(canvas.showGrid());
+        QVERIFY(!canvas.snapRight);
+        QVERIFY(canvas.rubberBand.isNull());
+        QCOMPARE(canvas.rubberBand.right(), -1);
+        QCOMPARE(canvas.resizeHandle, 8);
+        QVERIFY(canvas.hasMouseTracking());
+        QCOMPARE(canvas.focusPolicy(), Qt::WheelFocus);
+    }
+
+    void addPutsEntitiesInFrontAndCountsThem()
+    {
+        Canvas canvas(nullptr);
+        Entity* a = block(0, 0, 10, 10);
+        Entity* b = block(0, 0, 10, 10);
+        QCOMPARE(canvas.addEntity(a), 0);
+        QCOMPARE(canvas.addEntity(b), 1);
+        QCOMPARE(canvas.entities.last(), b);
+        canvas.removeEntity(a);
+        QCOMPARE(canvas.entities.size(), 1);
+        delete a;
+    }
+
+    void waterMarkerSetsTheSurfaceOnly()
+    {
+        Canvas canvas(nullptr);
+        canvas.addEntity(block(0, 0, 5, 5));
+        Entity water(QStringLiteral("Water"), KindNone, QPoint(0, 500), false);
+        QCOMPARE(canvas.addEntity(&water), 0);
+        QCOMPARE(canvas.entities.size(), 1);
+        QVERIFY(canvas.hasWater);
+        QCOMPARE(canvas.waterLevel, 500);
+        // Taking the marker off is not a dummy's unlinking: it takes the surface it set, nothing else.
+        canvas.removeEntity(&water);
+        QVERIFY(!canvas.hasWater);
+        QCOMPARE(canvas.entities.size(), 1);
+    }
+
+    void switchComesWithItsConnector()
+    {
+        Canvas canvas(nullptr);
+        auto* sw = new SwitchEntity(100, 200, QStringLiteral("Switch"));
+        canvas.addEntity(sw);
+        QCOMPARE(canvas.entities.size(), 2);
+        QCOMPARE(canvas.entities.first(), static_cast<Entity*>(sw));
+        QCOMPARE(canvas.entities.last(), static_cast<Entity*>(sw->connector));
+        canvas.removeEntity(sw);
+        QVERIFY(canvas.entities.isEmpty());
+        delete sw;
+    }
+
+    void removingADummyUnlinksItsTarget()
+    {
+        Canvas canvas(nullptr);
+        auto* sw = new SwitchEntity(0, 0, QStringLiteral("Switch"));
+        Entity* door = block(50, 50, 10, 10);
+        sw->connect(door);
+        auto* dummy = new DummyEntity(door);
+        canvas.addEntity(sw);
+        canvas.addEntity(dummy);
+        canvas.removeEntity(dummy);
+        QVERIFY(sw->targets.isEmpty());
+        QVERIFY(door->connectedSwitch == nullptr);
+        delete dummy; // owns the unlinked door
+        canvas.clearMap();
+    }
+
+    void entityAtFindsTheFrontMost()
+    {
+        Canvas canvas(nullptr);
+        Entity* back = block(0, 0, 100, 100);
+        Entity* front = block(50, 50, 100, 100);
+        canvas.addEntity(back);
+        canvas.addEntity(front);
+        QCOMPARE(canvas.entityAt(QPoint(60, 60)), front);
+        QCOMPARE(canvas.entityAt(QPoint(10, 10)), back);
+        QCOMPARE(canvas.entityAt(QPoint(150, 150)), front); // edges included
+        QVERIFY(canvas.entityAt(QPoint(151, 151)) == nullptr);
+    }
+
+    void rubberBandSelection_data()
+    {
+        QTest::addColumn<QRect>("band");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("top-left to bottom-right") << QRect(QPoint(0, 0), QPoint(109, 109)) << 2;
+        QTest::newRow("bottom-right to top-left") << QRect(QPoint(109, 109), QPoint(0, 0)) << 2;
+        QTest::newRow("one unit short") << QRect(QPoint(0, 0), QPoint(108, 108)) << 1;
+    }
+
+    void rubberBandSelection()
+    {
+        QFETCH(QRect, band);
+        QFETCH(int, selected);
+        Canvas canvas(nullptr);
+        Entity* a = block(0, 0, 10, 10);
+        Entity* b = block(100, 100, 10, 10); // spans 100..109
+        canvas.addEntity(a);
+        canvas.addEntity(b);
+        canvas.rubberBand = band;
+        canvas.selectInRubberBand();
+        QCOMPARE(canvas.selection.size(), selected);
+        QCOMPARE(canvas.selection.first(), a); // the back-most entity in the band comes first
+        QCOMPARE(b->selected, selected == 2);
+    }
+
+    void selectOnlyNullClearsEveryFlag()
+    {
+        Canvas canvas(nullptr);
+        QLinkedList<Entity*> three;
+        for (int i = 0; i < 3; ++i) {
+            Entity* e = block(i * 20, 0, 10, 10);
+            canvas.addEntity(e);
+            three.append(e);
+        }
+        canvas.setSelection(three);
+        for (Entity* e : three)
+            QVERIFY(e->selected);
+        QCOMPARE(canvas.selectedEntities(), three);
+        canvas.selectOnly(nullptr);
+        QVERIFY(canvas.selection.isEmpty());
+        for (Entity* e : three)
+            QVERIFY(!e->selected);
+    }
+
+    void clearMapEmptiesEverything()
+    {
+        Canvas canvas(nullptr);
+        Entity* a = block(0, 0, 10, 10);
+        canvas.addEntity(a);
+        canvas.selectOnly(a);
+        Entity water(QStringLiteral("Water"), KindNone, QPoint(0, 300), false);
+        canvas.addEntity(&water);
+        canvas.clearMap();
+        QVERIFY(canvas.entities.isEmpty());
+        QVERIFY(canvas.selection.isEmpty());
+        QVERIFY(!canvas.hasWater);
+        QCOMPARE(canvas.waterLevel, 0);
+    }
+
+    void gridLinesAtMultiplesOfTheGridSize_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("gridSize");
+        QTest::addColumn<QList<int>>("linePixels");
+        QTest::addColumn<QList<int>>("blankPixels");
+        QTest::newRow("zoom 1, grid 32") << 1.0 << 32 << QList<int>{0, 32, 64, 96} << QList<int>{1, 31, 33, 63};
+        QTest::newRow("zoom 1, grid 16") << 1.0 << 16 << QList<int>{0, 16, 32, 48} << QList<int>{8, 17, 40};
+        QTest::newRow("zoom 0.5, grid 32") << 0.5 << 32 << QList<int>{0, 16, 32, 48} << QList<int>{8, 24, 40};
+    }
+
+    void gridLinesAtMultiplesOfTheGridSize()
+    {
+        QFETCH(double, zoom);
+        QFETCH(int, gridSize);
+        QFETCH(QList<int>, linePixels);
+        QFETCH(QList<int>, blankPixels);
+        auto window = TestSupport::showMainWindow();
+        Canvas* canvas = window->canvas;
+        Canvas::setScale(zoom);
+        canvas->setGridSize(gridSize);
+        canvas->setShowGrid(true);
+        const QImage picture = canvas->grab(QRect(0, 0, 120, 120)).toImage();
+        const QColor gridColour(150, 150, 150);
+        for (int x : linePixels) {
+            QCOMPARE(QColor(picture.pixel(x, 5)), gridColour);
+            QCOMPARE(QColor(picture.pixel(5, x)), gridColour);
+        }
+        for (int x : blankPixels)
+            QCOMPARE(QColor(picture.pixel(x, 5)), QColor(Qt::white));
+
+        canvas->setShowGrid(false);
+        QCOMPARE(pixelAt(canvas, 32, 5), QColor(Qt::white));
+    }
+
+    void waterBandCoversTheFullWidthBelowTheSurface()
+    {
+        auto window = TestSupport::showMainWindow();
+        Canvas* canvas = window->canvas;
+        canvas->setShowGrid(false);
+        Entity water(QStringLiteral("Water"), KindNone, QPoint(0, 500), false);
+        canvas->addEntity(&water);
+        const QImage picture = canvas->grab().toImage();
+        const QColor above(picture.pixel(10, 499));
+        QCOMPARE(above, QColor(Qt::white));
+        // White under blue at alpha 80 of 255.
+        const QColor band(picture.pixel(10, 500));
+        QVERIFY2(band.blue() == 255 && band.red() < 220 && band.red() > 180,
+                 qPrintable(QStringLiteral("band colour %1").arg(band.name())));
+        QCOMPARE(QColor(picture.pixel(6999, 6999)), band);
+        QCOMPARE(QColor(picture.pixel(0, 3000)), band);
+        canvas->clearMap();
+        QCOMPARE(pixelAt(canvas, 10, 600), QColor(Qt::white));
+    }
+
+    void entitiesPaintBackToFront()
+    {
+        auto window = TestSupport::showMainWindow();
+        Canvas* canvas = window->canvas;
+        canvas->setShowGrid(false);
+        auto* back = new Entity(QStringLiteral("Key"), KindEntity, QPoint(0, 0), false);
+        QVERIFY2(!back->image.isNull(), "generated artwork for Key missing");
+        auto* front = new Entity(QStringLiteral("Bomb"), KindEntity, QPoint(0, 0), false);
+        canvas->addEntity(back);
+        canvas->addEntity(front);
+        const QImage picture = canvas->grab(QRect(0, 0, 64, 64)).toImage();
+        QImage expected(64, 64, QImage::Format_ARGB32);
+        expected.fill(Qt::white);
+        QPainter painter(&expected);
+        painter.drawImage(0, 0, back->image);
+        painter.drawImage(0, 0, front->image);
+        painter.end();
+        QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+    }
+};
+
+QTEST_MAIN(TestCanvas)
+#include "tst_canvas.moc"

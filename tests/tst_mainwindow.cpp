@@ -1,0 +1,238 @@
+#include "canvas.h"
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTest>
+#include <QWheelEvent>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QStringList describeMenu(QMenu* menu)
+    {
+        QStringList entries;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                entries << QStringLiteral("-");
+            else if (action->menu())
+                entries << QStringLiteral("[%1]").arg(action->text());
+            else
+                entries << action->text();
+        }
+        return entries;
+    }
+
+    static QMenu* topMenu(MainWindow* window, const QString& title)
+    {
+        for (QAction* action : window->menuBar()->actions()) {
+            if (action->text() == title)
+                return action->menu();
+        }
+        return nullptr;
+    }
+
+    static QAction* findAction(QMenu* menu, const QString& text)
+    {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text)
+                return action;
+            if (action->menu()) {
+                if (QAction* inner = findAction(action->menu(), text))
+                    return inner;
+            }
+        }
+        return nullptr;
+    }
+
+private slots:
+    void firstStartWithoutSettingsFile()
+    {
+        auto scratch = TestSupport::enterScratchWorkdir();
+        auto window = TestSupport::showMainWindow();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Stage Crafter - "));
+        QCOMPARE(window->size(), QSize(800, 600));
+        QVERIFY2(!window->undoAction->isEnabled(), "Undo must start disabled");
+        QVERIFY2(!window->redoAction->isEnabled(), "Redo must start disabled");
+        QVERIFY(!window->showGridAction->isChecked());
+        QVERIFY(!window->useGridAction->isChecked());
+        QVERIFY(!window->snapRightAction->isChecked());
+        QVERIFY(window->snapBottomAction->isChecked());
+        QVERIFY(window->grid32Action->isChecked());
+        QVERIFY(!window->grid16Action->isChecked() && !window->grid64Action->isChecked());
+        // The canvas took over the unchecked grid toggles.
+        QVERIFY(!window->canvas->showGrid());
+        QVERIFY(!window->canvas->useGrid());
+        QCOMPARE(window->canvas->gridSize(), 32);
+    }
+
+    void menusInOrder_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("File") << "&File"
+            << QStringList{"New map", "Open map", "[Recently opened files]", "-", "Save map", "Save map as....", "-",
+                           "Test Run\tCtrl+T", "-", "Create map pack", "Upload map", "Upload map pack", "-", "&Quit"};
+        QTest::newRow("Edit") << "&Edit"
+            << QStringList{"Undo", "Redo", "-", "Copy", "Cut", "Paste", "Delete", "-", "Move up", "Move down",
+                           "Move to top", "Move to Bottom", "-", "Mirror Horizontally", "Mirror Vertically", "-",
+                           "Object Properties", "Map Properties"};
+        QTest::newRow("View") << "&View"
+            << QStringList{"Show grid", "Use grid", "Snap right", "Snap Bottom", "[Grid size]"};
+        QTest::newRow("Help") << "?"
+            << QStringList{"Help contents\tF1", "-", "Vontrel Website", "-", "About"};
+    }
+
+    void menusInOrder()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, entries);
+        auto scratch = TestSupport::enterScratchWorkdir();
+        MainWindow window;
+        QStringList titles;
+        for (QAction* action : window.menuBar()->actions())
+            titles << action->text();
+        QCOMPARE(titles, (QStringList{"&File", "&Edit", "&View", "?"}));
+        QMenu* found = topMenu(&window, menu);
+        QVERIFY(found);
+        QCOMPARE(describeMenu(found), entries);
+    }
+
+    void gridSizeSubmenuIsExclusive()
+    {
+        auto scratch = TestSupport::enterScratchWorkdir();
+        MainWindow window;
+        QMenu* view = topMenu(&window, "&View");
+        QAction* gridMenu = findAction(view, "Grid size");
+        QVERIFY(gridMenu && gridMenu->menu());
+        QCOMPARE(describeMenu(gridMenu->menu()), (QStringList{"16 x 16", "32 x 32", "64 x 64"}));
+        window.grid64Action->trigger();
+        QVERIFY(window.grid64Action->isChecked());
+        QVERIFY(!window.grid32Action->isChecked());
+        QCOMPARE(window.canvas->gridSize(), 64);
+        window.grid16Action->trigger();
+        QCOMPARE(window.canvas->gridSize(), 16);
+    }
+
+    void actionsHaveNoShortcutsAndOnlyToggleAreCheckable()
+    {
+        auto scratch = TestSupport::enterScratchWorkdir();
+        MainWindow window;
+        const QStringList checkable{"Show grid", "Use grid", "Snap right", "Snap Bottom", "16 x 16", "32 x 32", "64 x 64"};
+        int seen = 0;
+        for (QAction* action : window.findChildren<QAction*>()) {
+            if (action->isSeparator() || action->menu() || action->text().isEmpty())
+                continue;
+            ++seen;
+            QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text() + " must have no shortcut"));
+            QCOMPARE(action->isCheckable(), checkable.contains(action->text()));
+            if (action != window.undoAction && action != window.redoAction)
+                QVERIFY2(action->isEnabled(), qPrintable(action->text() + " must be enabled"));
+        }
+        QVERIFY(seen >= 33);
+    }
+
+    void viewTogglesReachTheCanvas()
+    {
+        auto scratch = TestSupport::enterScratchWorkdir();
+        MainWindow window;
+        window.showGridAction->trigger();
+        QVERIFY(window.canvas->showGrid());
+        window.useGridAction->trigger();
+        QVERIFY(window.canvas->useGrid());
+        window.snapRightAction->trigger();
+        QVERIFY(window.canvas->snapRight);
+        window.snapBottomAction->trigger();
+        QVERIFY(!window.canvas->snapBottom);
+    }
+
+    void docksAreTabbedWithVontrelsInFront()
+    {
+        auto scratch = TestSupport::enterScratchWorkdir();
+        auto window = TestSupport::showMainWindow();
+        const QList<QTabBar*> tabBars = window->findChildren<QTabBar*>();
+        QVERIFY(!tabBars.isEmpty());
+        QTabBar* tabs = tabBars.first();
+        QCOMPARE(tabs->count(), 3);
+        QStringList titles;
+        for (int i = 0; i < tabs->count(); ++i)
+            titles << tabs->tabText(i);
+        QCOMPARE(titles, (QStringList{"Vontrels", "Entities", "Images"}));
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Vontrels"));
+        for (QDockWidget* dock : window->findChildren<QDockWidget*>()) {
+            QCOMPARE(window->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+            QVERIFY(!(dock->features() & QDockWidget::DockWidgetClosable));
+            QVERIFY(dock->features() & QDockWidget::DockWidgetMovable);
+            QVERIFY(dock->features() & QDockWidget::DockWidgetFloatable);
+        }
+    }
+
+    void canvasSitsInScrollAreaWithoutScrollBars()
+    {
+        auto scratch = TestSupport::enterScratchWorkdir();
+        auto window = TestSupport::showMainWindow();
+        QCOMPARE(window->centralWidget(), window->scrollArea);
+        QCOMPARE(window->scrollArea->widget(), window->canvas);
+        QCOMPARE(window->scrollArea->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(window->scrollArea->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(window->canvas->size(), QSize(7000, 7000));
+        QCOMPARE(window->canvas->mainWindow, window.get());
+    }
+
+    void wheelOverViewportNeverScrolls()
+    {
+        auto scratch = TestSupport::enterScratchWorkdir();
+        auto window = TestSupport::showMainWindow();
+        QWidget* viewport = window->scrollArea->viewport();
+        const QPoint before = window->canvas->pos();
+        const int scrollBefore = window->scrollArea->verticalScrollBar()->value();
+        QWheelEvent wheel(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QVERIFY(window->eventFilter(viewport, &wheel));
+        QApplication::sendEvent(viewport, &wheel);
+        QCOMPARE(window->scrollArea->verticalScrollBar()->value(), scrollBefore);
+        QCOMPARE(window->canvas->pos(), before);
+    }
+
+    void statusTextGoesToBarAndPermanentLabel()
+    {
+        auto scratch = TestSupport::enterScratchWorkdir();
+        MainWindow window;
+        window.showStatus(QStringLiteral("x=120 y=45"));
+        QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("x=120 y=45"));
+        QCOMPARE(window.statusLabel->text(), QStringLiteral("x=120 y=45"));
+        QCOMPARE(window.statusLabel->parentWidget(), window.statusBar());
+    }
+
+    void deleteWithEmptySelectionStillEnablesUndo()
+    {
+        auto scratch = TestSupport::enterScratchWorkdir();
+        MainWindow window;
+        QMenu* edit = topMenu(&window, "&Edit");
+        findAction(edit, "Delete")->trigger();
+        QVERIFY(window.undoAction->isEnabled());
+        QVERIFY(!window.redoAction->isEnabled());
+        window.undoAction->trigger();
+        QVERIFY(!window.undoAction->isEnabled());
+        QVERIFY(window.redoAction->isEnabled());
+    }
+
+    void paletteServicesWithNothingSelected()
+    {
+        auto scratch = TestSupport::enterScratchWorkdir();
+        auto window = TestSupport::showMainWindow();
+        QVERIFY(window->createPaletteEntity() == nullptr);
+        window->clearPaletteSelection();
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
