@@ -1,6 +1,8 @@
 #include "canvas.h"
 
 #include "areaconstraintentity.h"
+#include "commandmoveentities.h"
+#include "commandscaleentity.h"
 #include "dummyentity.h"
 #include "entity.h"
 #include "mainwindow.h"
