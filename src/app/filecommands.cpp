@@ -1,20 +1,122 @@
-// Map file commands. Provisional bodies until the file commands are built;
-// setCurrentFile is final.
+// Map file commands of the File and ? menus: new, open, save, the test run,
+// and the About and website entries.
 #include "mainwindow.h"
 
-#include <QCoreApplication>
+#include "canvas.h"
+#include "mappropertiesdialog.h"
 
-void MainWindow::newMap() {}
-void MainWindow::openMap() {}
-void MainWindow::openMap(QString) {}
-void MainWindow::saveMap() {}
-void MainWindow::saveMapAs() {}
-void MainWindow::onTest() {}
-void MainWindow::onAbout() {}
-void MainWindow::onWebsite() {}
-void MainWindow::onHelp() {}
-bool MainWindow::saveToFile(const QString&, bool) { return false; }
-bool MainWindow::loadFromFile(const QString&) { return false; }
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDomDocument>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+
+const char* const TestMapFile = "testapp/xml/maps/demo.xml";
+const char* const GameExecutable = "testapp/vontrel.exe";
+const char* const WebsiteAddress = "https://stagecrafter.example.org/";
+const char* const ContactAddress = "team@stagecrafter.example.org";
+
+QString shownName(const QString& fileName)
+{
+    return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+}
+
+} // namespace
+
+void MainWindow::newMap()
+{
+    delete mapPropertiesDialog;
+    mapPropertiesDialog = new MapPropertiesDialog(this);
+    setCurrentFile(QString());
+    // The commands of the old map point at its entities: forget them before
+    // the canvas destroys those.
+    history.clear();
+    canvas->clearMap();
+    updateUndoRedo();
+}
+
+void MainWindow::openMap()
+{
+    const QString caption = tr("Open Map File");
+    const QString filter = tr("Map Files (*.xml)");
+    const QString fileName = askOpenFileName ? askOpenFileName(caption, currentPath, filter)
+                                             : QFileDialog::getOpenFileName(this, caption, currentPath, filter);
+    openMap(fileName);
+}
+
+void MainWindow::openMap(QString filename)
+{
+    // A cancelled dialog gives a null name and a recent entry without a name an
+    // empty one: both open nothing, and the next dialog starts where this one did.
+    if (filename.isEmpty())
+        return;
+    currentPath = QFileInfo(filename).absolutePath();
+    loadFromFile(filename);
+}
+
+void MainWindow::saveMap()
+{
+    if (!currentFile.isEmpty())
+        saveToFile(currentFile, true);
+    else
+        saveMapAs();
+}
+
+void MainWindow::saveMapAs()
+{
+    const QString caption = tr("Save Map File");
+    const QString filter = tr("Map Files (*.xml)");
+    const QString fileName = askSaveFileName ? askSaveFileName(caption, currentPath, filter)
+                                             : QFileDialog::getSaveFileName(this, caption, currentPath, filter);
+    if (fileName.isNull())
+        return;
+    saveToFile(fileName, true);
+}
+
+bool MainWindow::writeMapFile(const QString& fileName)
+{
+    currentPath = QFileInfo(fileName).absolutePath();
+    // Taking the properties stamps the date and raises the version, whether or
+    // not the file is written afterwards.
+    QDomDocument document;
+    MapFile::buildDocument(*canvas, document);
+    return mapFile.save(fileName, document);
+}
+
+bool MainWindow::saveToFile(const QString& fileName, bool updateCurrent)
+{
+    if (!writeMapFile(fileName)) {
+        reportFileError(QStringLiteral("The map could not be saved to %1.\n\n%2")
+                            .arg(shownName(fileName), mapFile.error().describe()));
+        return false;
+    }
+    if (updateCurrent)
+        setCurrentFile(fileName);
+    return true;
+}
+
+bool MainWindow::loadFromFile(const QString& fileName)
+{
+    QDomDocument document;
+    if (!mapFile.load(fileName, document)) {
+        reportFileError(QStringLiteral("The map file %1 could not be opened.\n\n%2")
+                            .arg(shownName(fileName), mapFile.error().describe()));
+        return false;
+    }
+    // Only now that the file is known to be good does the old map go: first
+    // the commands that point at its entities, then the entities themselves.
+    history.clear();
+    canvas->readMap(document);
+    updateUndoRedo();
+    setCurrentFile(fileName);
+    return true;
+}
 
 void MainWindow::setCurrentFile(const QString& fileName)
 {
@@ -24,3 +126,49 @@ void MainWindow::setCurrentFile(const QString& fileName)
         return;
     recordRecentFile(fileName);
 }
+
+void MainWindow::onTest()
+{
+    const QString mapFileName = QString::fromLatin1(TestMapFile);
+    // A game started on the previous demo map would test something else than
+    // what the user sees.
+    if (!writeMapFile(mapFileName)) {
+        reportFileError(QStringLiteral("The test map could not be written to %1, so the game was not started.\n\n%2")
+                            .arg(shownName(mapFileName), mapFile.error().describe()));
+        return;
+    }
+    // The editor waits for the game; its window does not react meanwhile.
+    QProcess::execute(QString::fromLatin1(GameExecutable), QStringList());
+}
+
+void MainWindow::reportFileError(const QString& text)
+{
+    const QString title = QStringLiteral("Stage Crafter");
+    if (showFileError) {
+        showFileError(title, text);
+        return;
+    }
+    // Plain text: a file name must not be taken for markup.
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void MainWindow::onAbout()
+{
+    const QString website = QString::fromLatin1(WebsiteAddress);
+    const QString text = QStringLiteral("<b>StageCrafter v0.6</b><br>"
+                                        "made by the Stage Crafter team<br>"
+                                        "<br>"
+                                        "<a href=\"%1\">%1</a><br>"
+                                        "contact: <a href=\"mailto:%2\">%2</a>")
+                             .arg(website, QString::fromLatin1(ContactAddress));
+    QMessageBox::about(this, QStringLiteral("About Stage Crafter..."), text);
+}
+
+void MainWindow::onWebsite()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(WebsiteAddress)));
+}
+
+void MainWindow::onHelp() {}

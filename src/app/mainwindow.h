@@ -1,9 +1,11 @@
 #pragma once
 
+#include "mapfile.h"
 #include "undohistory.h"
 
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 
 class Canvas;
 class Command;
@@ -108,7 +110,18 @@ public:
     QStringList recentFiles;
     QSignalMapper* recentMapper = nullptr;
 
+    // Every Open, Save and test run reads and writes through it.
+    MapFile mapFile;
+    // Stand-ins for the modal file dialogs and the error message box; when
+    // empty, the standard dialogs ask and tell the user. Tests answer here.
+    using FileNameQuestion = std::function<QString(const QString& caption, const QString& folder, const QString& filter)>;
+    FileNameQuestion askOpenFileName;
+    FileNameQuestion askSaveFileName;
+    std::function<void(const QString& title, const QString& text)> showFileError;
+
 private:
+    bool writeMapFile(const QString& fileName);
+    void reportFileError(const QString& text);
     void createActions();
     void createMenus();
     void createDocks();

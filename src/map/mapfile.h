@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+class Canvas;
+class QByteArray;
+class QDomDocument;
+class QIODevice;
+
+// Why a map file could not be read or written. line and column are 1-based
+// places in the text, or 0 when the problem concerns the file as a whole.
+struct MapFileError
+{
+    QString message;
+    int line = 0;
+    int column = 0;
+
+    bool hasPosition() const { return line > 0; }
+    // "line 3, column 7: message", or the message alone.
+    QString describe() const;
+};
+
+// Map files at the file level: the guarded way from the bytes on disk to a DOM
+// document and back. The editor's Open and Save and the map tool share it, so
+// both refuse the same files for the same reasons.
+//
+// The DOM parser recurses once per nesting level and expands entities without a
+// budget that would help here, and the DOM's node lists are slow to walk for
+// elements with very many attributes; a hostile file could crash or stall the
+// editor through any of these. Every file is therefore scanned once with a
+// streaming reader before the DOM is built, against limits far below what the
+// libraries survive and far above what any map needs.
+class MapFile
+{
+public:
+    static constexpr qint64 DefaultMaxFileSize = 64 * 1024 * 1024;
+    static constexpr int DefaultMaxDepth = 256;
+    static constexpr int DefaultMaxElements = 200000;
+    static constexpr int DefaultMaxAttributes = 256;
+    static constexpr qint64 DefaultMaxTotalAttributes = 2000000;
+
+    // Limits of what load() accepts; public so that tests can lower them.
+    qint64 maxFileSize = DefaultMaxFileSize;
+    int maxDepth = DefaultMaxDepth;
+    int maxElements = DefaultMaxElements;
+    int maxAttributes = DefaultMaxAttributes; // per element
+    qint64 maxTotalAttributes = DefaultMaxTotalAttributes;
+
+    // Writes one block of the file and returns how many bytes it took, as
+    // QIODevice::write does. Tests put a full disk in its place.
+    std::function<qint64(QIODevice& device, const char* data, qint64 size)> writeBlock;
+
+    MapFile();
+
+    // Reads fileName as UTF-8 into document. On failure the document is left
+    // empty and error() says why.
+    bool load(const QString& fileName, QDomDocument& document);
+    // The same for text already in memory.
+    bool parse(const QByteArray& bytes, QDomDocument& document);
+
+    // Writes the document's text, UTF-8 with an indentation of one space, to
+    // fileName. The file is replaced only when every byte reached the disk; a
+    // failed save leaves an earlier file as it was.
+    bool save(const QString& fileName, const QDomDocument& document);
+    bool saveBytes(const QString& fileName, const QByteArray& bytes);
+
+    const MapFileError& error() const { return lastError; }
+
+    // The document of the canvas's map as Save writes it: the sections made
+    // here, filled by the canvas's writer (which stamps the properties with
+    // today's date and raises the version), then put together.
+    static void buildDocument(Canvas& canvas, QDomDocument& document);
+    static QByteArray documentText(const QDomDocument& document);
+
+private:
+    bool fail(const QString& message, int line = 0, int column = 0);
+    bool checkEncoding(const QByteArray& bytes, QString& text);
+    bool scan(const QString& text);
+
+    MapFileError lastError;
+};

@@ -1,0 +1,585 @@
+#include "maptool.h"
+
+#include "boxentity.h"
+#include "canvas.h"
+#include "dummyentity.h"
+#include "entity.h"
+#include "entitytypes.h"
+#include "imagecache.h"
+#include "mainwindow.h"
+#include "mappropertiesdialog.h"
+
+#include <QCommandLineParser>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNamedNodeMap>
+#include <QDomNodeList>
+#include <QImage>
+#include <QPainter>
+#include <QSet>
+#include <QTextStream>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const char* const Description =
+    "Reads, checks, converts and renders Stage Crafter map files without a window.\n"
+    "Maps are read and written exactly as the editor's Open and Save do it, on a\n"
+    "canvas 7000 units high; images resolve against the working directory.\n"
+    "\n"
+    "Commands:\n"
+    "  check FILE...       One line per file: \"FILE: ok: C creatures, E entities,\n"
+    "                      I images\" (followed by \", water\" when the map has a\n"
+    "                      water surface), or \"FILE: error: LINE:COLUMN: message\"\n"
+    "                      (\"FILE: error: message\" when the problem is not at a\n"
+    "                      place in the text). Then one \"FILE: warning: ...\" line\n"
+    "                      per finding: entity element names that no rule and no\n"
+    "                      palette entry knows, missing or unreadable image files,\n"
+    "                      attributes the editor reads as integers that are not\n"
+    "                      integers (read as 0), and \"z\" values that are not\n"
+    "                      finite numbers (sorted as 0).\n"
+    "  info FILE           The map's properties, one \"key: value\" line each, keyed\n"
+    "                      by their XML attribute names (line breaks in values are\n"
+    "                      written as \\n), then the counts.\n"
+    "  list FILE           One tab-separated line per entry of the drawing order,\n"
+    "                      back to front: type name, kind, x, y, width, height, z,\n"
+    "                      in canvas coordinates after reading. Kinds: 0 creature,\n"
+    "                      1 game object, 2 image, -1 stand-in for an object\n"
+    "                      connected to a switch, -2 switch connector.\n"
+    "  resave IN OUT       Open IN and save it to OUT, as Open and Save do (the\n"
+    "                      version goes up by one, the date becomes today).\n"
+    "  render IN OUT.png   Paint the map as the canvas does (background, objects,\n"
+    "                      water; no grid, no selection) over the rectangle spanning\n"
+    "                      its content plus a margin of 32 units.\n"
+    "\n"
+    "Counts: creatures are the \"Vontrel\" elements, images the elements of the\n"
+    "\"Images\" sections, entities the game objects of the \"Entities\" sections,\n"
+    "those connected to switches included; a portal with its exit and an area\n"
+    "constraint with its area count once, and the water surface is no entity.\n"
+    "\n"
+    "Exit status: 0 success; 1 a file could not be read or written (with --strict\n"
+    "also warnings); 2 wrong usage.";
+
+constexpr int RenderMargin = 32;
+constexpr qint64 MaxPictureSide = 16384;
+constexpr double MaxZoom = 8.0;
+
+// Type names of the game-object palette. An element name outside this list
+// that no reading rule claims is read as a plain object, which is what a typo
+// in a hand-edited file looks like.
+const QSet<QString>& paletteEntityTypes()
+{
+    static const QSet<QString> types = {
+        QStringLiteral("Box"),        QStringLiteral("BombDoor"),    QStringLiteral("MovingBox"),
+        QStringLiteral("InvisibleBox"), QStringLiteral("Spawner"),   QStringLiteral("Goal"),
+        QStringLiteral("Firetrap"),   QStringLiteral("Key"),         QStringLiteral("Lock"),
+        QStringLiteral("Trampoline"), QStringLiteral("Door"),        QStringLiteral("Portal"),
+        QStringLiteral("GreenSlime"), QStringLiteral("Switch"),      QStringLiteral("Schalter"),
+        QStringLiteral("NoJump"),     QStringLiteral("Alcohol"),     QStringLiteral("AirTank"),
+        QStringLiteral("Accelerator"), QStringLiteral("Salad"),      QStringLiteral("Burger"),
+        QStringLiteral("Bomb"),       QStringLiteral("BanBan"),      QStringLiteral("HerpDerp"),
+        QStringLiteral("Shark"),      QStringLiteral("Spikes"),      QStringLiteral("SexUp"),
+        QStringLiteral("Pogostick"),  QStringLiteral("Trophy"),      QStringLiteral("Egg"),
+        QStringLiteral("Water"),      QStringLiteral("SmallPortal"), QStringLiteral("AreaConstraint"),
+    };
+    return types;
+}
+
+// True when no reading rule but the last one (any other name) claims the name.
+bool isPlainElementName(const QString& name)
+{
+    static const QSet<QString> named = {
+        QStringLiteral("BombDoor"), QStringLiteral("Portal"),   QStringLiteral("AreaConstraint"),
+        QStringLiteral("Switch"),   QStringLiteral("Schalter"), QStringLiteral("Spikes"),
+        QStringLiteral("NoJump"),   QStringLiteral("GreenSlime"), QStringLiteral("BanBan"),
+        QStringLiteral("Shark"),    QStringLiteral("HerpDerp"), QStringLiteral("Water"),
+        QStringLiteral("Trophy"),   QStringLiteral("Egg"),
+    };
+    return !named.contains(name) && !name.endsWith(QLatin1String("Box")) && !name.endsWith(QLatin1String("Door"));
+}
+
+bool isSwitchName(const QString& name)
+{
+    return name == QLatin1String("Switch") || name == QLatin1String("Schalter");
+}
+
+// Attributes the reader parses as decimal integers wherever they appear on an
+// object, creature or image element.
+const QStringList& integerAttributes()
+{
+    static const QStringList names = {
+        QStringLiteral("x"),          QStringLiteral("y"),          QStringLiteral("width"),
+        QStringLiteral("height"),     QStringLiteral("x1"),         QStringLiteral("y1"),
+        QStringLiteral("x2"),         QStringLiteral("y2"),         QStringLiteral("ax"),
+        QStringLiteral("ay"),         QStringLiteral("aw"),         QStringLiteral("ah"),
+        QStringLiteral("range"),      QStringLiteral("dir"),        QStringLiteral("onetime"),
+        QStringLiteral("invisible"),  QStringLiteral("mirror_v"),   QStringLiteral("mirrored_h"),
+        QStringLiteral("mirrored_v"), QStringLiteral("background"), QStringLiteral("x_offset"),
+        QStringLiteral("y_offset"),   QStringLiteral("frames"),     QStringLiteral("animation_speed"),
+        QStringLiteral("backwords_animation"),
+    };
+    return names;
+}
+
+const QStringList& integerPropertyAttributes()
+{
+    static const QStringList names = {
+        QStringLiteral("points_needed"), QStringLiteral("seed"),       QStringLiteral("version"),
+        QStringLiteral("visible"),       QStringLiteral("unlocked"),   QStringLiteral("completed"),
+        QStringLiteral("difficulty"),    QStringLiteral("map_format"), QStringLiteral("x_adjust"),
+        QStringLiteral("y_adjust"),
+    };
+    return names;
+}
+
+QString place(const QDomNode& node)
+{
+    if (node.lineNumber() <= 0)
+        return QString();
+    return QStringLiteral("%1:%2: ").arg(node.lineNumber()).arg(node.columnNumber());
+}
+
+class WarningCollector
+{
+public:
+    QStringList warnings;
+
+    void checkIntegers(const QDomElement& element, const QStringList& names)
+    {
+        for (const QString& name : names) {
+            if (!element.hasAttribute(name))
+                continue;
+            const QString value = element.attribute(name);
+            bool ok = false;
+            value.toInt(&ok, 10);
+            if (!ok)
+                warnings << QStringLiteral("%1attribute \"%2\" of \"%3\" is not an integer: \"%4\" (read as 0)")
+                                .arg(place(element), name, element.tagName(), value);
+        }
+    }
+
+    void checkZ(const QDomElement& element)
+    {
+        if (!element.hasAttribute(QStringLiteral("z")))
+            return;
+        const QString value = element.attribute(QStringLiteral("z"));
+        bool ok = false;
+        const double z = value.toDouble(&ok);
+        if (!ok || !std::isfinite(z))
+            warnings << QStringLiteral("%1\"z\" of \"%2\" is not a number: \"%3\" (sorted as 0)")
+                            .arg(place(element), element.tagName(), value);
+    }
+
+    void checkObjects(const QDomNode& parent)
+    {
+        for (QDomElement element = parent.firstChildElement(); !element.isNull();
+             element = element.nextSiblingElement()) {
+            const QString name = element.tagName();
+            if (isPlainElementName(name) && !paletteEntityTypes().contains(name))
+                warnings << QStringLiteral("%1unknown element \"%2\", read as a plain object").arg(place(element), name);
+            checkIntegers(element, integerAttributes());
+            checkZ(element);
+            if (isSwitchName(name))
+                checkObjects(element);
+            if (name == QLatin1String("MovingBox")) {
+                for (QDomElement point = element.firstChildElement(QStringLiteral("Pos")); !point.isNull();
+                     point = point.nextSiblingElement(QStringLiteral("Pos")))
+                    checkIntegers(point, {QStringLiteral("x"), QStringLiteral("y")});
+            }
+        }
+    }
+
+    void checkDocument(const QDomDocument& document)
+    {
+        const QDomElement root = document.elementsByTagName(QStringLiteral("Map")).item(0).toElement();
+        if (!root.isNull())
+            checkIntegers(root, integerPropertyAttributes());
+
+        const QDomNodeList creatures = document.elementsByTagName(QStringLiteral("Vontrels"));
+        for (int s = 0; s < creatures.count(); ++s) {
+            for (QDomElement element = creatures.item(s).firstChildElement(QStringLiteral("Vontrel"));
+                 !element.isNull(); element = element.nextSiblingElement(QStringLiteral("Vontrel"))) {
+                checkIntegers(element, {QStringLiteral("x"), QStringLiteral("y")});
+                checkZ(element);
+            }
+        }
+        const QDomNodeList objects = document.elementsByTagName(QStringLiteral("Entities"));
+        for (int s = 0; s < objects.count(); ++s)
+            checkObjects(objects.item(s));
+        const QDomNodeList images = document.elementsByTagName(QStringLiteral("Images"));
+        for (int s = 0; s < images.count(); ++s) {
+            for (QDomElement element = images.item(s).firstChildElement(); !element.isNull();
+                 element = element.nextSiblingElement()) {
+                checkIntegers(element, integerAttributes());
+                checkZ(element);
+            }
+        }
+    }
+};
+
+QString oneLine(QString value)
+{
+    value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    value.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    value.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    return value;
+}
+
+QString errorLine(const QString& file, const MapFileError& error)
+{
+    if (!error.hasPosition())
+        return QStringLiteral("%1: error: %2").arg(file, error.message);
+    return QStringLiteral("%1: error: %2:%3: %4").arg(file).arg(error.line).arg(error.column).arg(error.message);
+}
+
+// The span of the map's content in map units, right and bottom one past the
+// last unit, computed wide: a hostile file can put objects at the limits of int.
+struct Span {
+    qint64 left = 0;
+    qint64 top = 0;
+    qint64 right = 0;
+    qint64 bottom = 0;
+};
+
+Span contentSpan(const Canvas& canvas)
+{
+    Span span;
+    bool first = true;
+    for (Entity* e : canvas.entities) {
+        const QPoint p = e->pos();
+        const QSize s = e->size();
+        const qint64 right = qint64(p.x()) + qMax(0, s.width());
+        const qint64 bottom = qint64(p.y()) + qMax(0, s.height());
+        span.left = first ? p.x() : qMin<qint64>(span.left, p.x());
+        span.top = first ? p.y() : qMin<qint64>(span.top, p.y());
+        span.right = first ? right : qMax(span.right, right);
+        span.bottom = first ? bottom : qMax(span.bottom, bottom);
+        first = false;
+    }
+    if (canvas.hasWater) {
+        // The band starts at the water surface; show where it begins.
+        span.top = first ? canvas.waterLevel : qMin<qint64>(span.top, canvas.waterLevel);
+        span.bottom = first ? qint64(canvas.waterLevel) + 1 : qMax<qint64>(span.bottom, qint64(canvas.waterLevel) + 1);
+        if (first) {
+            span.left = 0;
+            span.right = 1;
+        }
+    }
+    span.left -= RenderMargin;
+    span.top -= RenderMargin;
+    span.right += RenderMargin;
+    span.bottom += RenderMargin;
+    return span;
+}
+
+int clampToInt(qint64 value)
+{
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), value, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+MapTool::MapTool(QTextStream& out, QTextStream& err)
+    : out(out)
+    , err(err)
+{
+}
+
+MapTool::~MapTool() = default;
+
+MainWindow& MapTool::window()
+{
+    if (!window_) {
+        window_ = std::make_unique<MainWindow>();
+        // Errors are reported on the command line, not in message boxes.
+        window_->showFileError = [](const QString&, const QString&) {};
+        // The window is never shown; its canvas must still have the editor's
+        // height, which the reader centres the content in.
+        Canvas* canvas = window_->canvas;
+        if (canvas->size() != canvas->sizeHint())
+            canvas->resize(canvas->sizeHint());
+    }
+    return *window_;
+}
+
+int MapTool::run(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(Description));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption strictOption(QStringLiteral("strict"), QStringLiteral("check: count warnings as errors."));
+    const QCommandLineOption zoomOption(QStringLiteral("zoom"),
+                                        QStringLiteral("render: scale the picture by Z (above 0, at most 8; default 1)."),
+                                        QStringLiteral("Z"), QStringLiteral("1"));
+    parser.addOption(strictOption);
+    parser.addOption(zoomOption);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("check, info, list, resave or render."));
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("The files the command works on."),
+                                 QStringLiteral("FILE..."));
+
+    auto usageError = [&](const QString& message) {
+        err << message << '\n' << '\n' << parser.helpText();
+        err.flush();
+        return int(ExitUsage);
+    };
+
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(helpOption)) {
+        out << parser.helpText();
+        out.flush();
+        return ExitOk;
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return usageError(QStringLiteral("No command given."));
+    const QString command = positional.first();
+    const QStringList files = positional.mid(1);
+
+    if (parser.isSet(strictOption) && command != QLatin1String("check"))
+        return usageError(QStringLiteral("--strict applies to check only."));
+    if (parser.isSet(zoomOption) && command != QLatin1String("render"))
+        return usageError(QStringLiteral("--zoom applies to render only."));
+
+    auto wantFiles = [&](int count, const char* names) {
+        if (files.size() == count)
+            return true;
+        usageError(QStringLiteral("%1 takes %2.").arg(command, QString::fromLatin1(names)));
+        return false;
+    };
+
+    int result = ExitUsage;
+    if (command == QLatin1String("check")) {
+        if (files.isEmpty())
+            return usageError(QStringLiteral("check takes one or more map files."));
+        result = check(files, parser.isSet(strictOption));
+    } else if (command == QLatin1String("info")) {
+        if (!wantFiles(1, "one map file"))
+            return ExitUsage;
+        result = info(files.first());
+    } else if (command == QLatin1String("list")) {
+        if (!wantFiles(1, "one map file"))
+            return ExitUsage;
+        result = list(files.first());
+    } else if (command == QLatin1String("resave")) {
+        if (!wantFiles(2, "a map file to read and a file to write"))
+            return ExitUsage;
+        result = resave(files.at(0), files.at(1));
+    } else if (command == QLatin1String("render")) {
+        if (!wantFiles(2, "a map file and the PNG file to write"))
+            return ExitUsage;
+        bool ok = false;
+        const double zoom = parser.value(zoomOption).toDouble(&ok);
+        if (!ok || !(zoom > 0.0) || zoom > MaxZoom)
+            return usageError(QStringLiteral("--zoom wants a number above 0 and at most 8, not \"%1\".")
+                                  .arg(parser.value(zoomOption)));
+        result = render(files.at(0), files.at(1), zoom);
+    } else {
+        return usageError(QStringLiteral("Unknown command \"%1\".").arg(command));
+    }
+    out.flush();
+    err.flush();
+    return result;
+}
+
+bool MapTool::open(const QString& file, QTextStream& errorStream)
+{
+    MainWindow& editor = window();
+    if (editor.loadFromFile(file))
+        return true;
+    errorStream << errorLine(file, editor.mapFile.error()) << '\n';
+    return false;
+}
+
+MapTool::Counts MapTool::counts()
+{
+    Counts result;
+    const Canvas& canvas = *window().canvas;
+    for (Entity* e : canvas.entities) {
+        switch (e->kind()) {
+        case KindVontrel:
+            ++result.creatures;
+            break;
+        case KindEntity:
+            ++result.entities;
+            break;
+        case KindImage:
+            ++result.images;
+            break;
+        default:
+            // A stand-in is listed for every object connected to a switch.
+            if (auto* dummy = dynamic_cast<DummyEntity*>(e); dummy && dummy->wrappedEntity)
+                ++result.entities;
+            break;
+        }
+    }
+    result.water = canvas.hasWater;
+    return result;
+}
+
+void MapTool::collectImageWarnings(Entity* entity, QStringList& files, QStringList& warnings)
+{
+    if (auto* dummy = dynamic_cast<DummyEntity*>(entity))
+        entity = dummy->wrappedEntity;
+    if (!entity)
+        return;
+    const int kind = entity->kind();
+    if (kind != KindVontrel && kind != KindEntity && kind != KindImage)
+        return;
+    QString file = EntityTypes::imageFileFor(kind, entity->typeName());
+    if (auto* box = dynamic_cast<BoxEntity*>(entity); box && box->invisible)
+        file = QStringLiteral("img/entities/InvisibleBox.png");
+    if (files.contains(file))
+        return;
+    files << file;
+    if (ImageCache::load(file).isNull())
+        warnings << QStringLiteral("missing or unreadable image %1 (for \"%2\")").arg(file, entity->typeName());
+}
+
+QStringList MapTool::warnings(const QString& file)
+{
+    MainWindow& editor = window();
+    WarningCollector collector;
+    QDomDocument document;
+    // The file was just read successfully; read it again for its elements.
+    if (editor.mapFile.load(file, document))
+        collector.checkDocument(document);
+    QStringList images;
+    for (Entity* e : qAsConst(editor.canvas->entities))
+        collectImageWarnings(e, images, collector.warnings);
+    return collector.warnings;
+}
+
+int MapTool::check(const QStringList& files, bool strict)
+{
+    bool failed = false;
+    for (const QString& file : files) {
+        if (!open(file, out)) {
+            failed = true;
+            continue;
+        }
+        const Counts c = counts();
+        out << QStringLiteral("%1: ok: %2 creatures, %3 entities, %4 images%5")
+                   .arg(file)
+                   .arg(c.creatures)
+                   .arg(c.entities)
+                   .arg(c.images)
+                   .arg(c.water ? QStringLiteral(", water") : QString())
+            << '\n';
+        const QStringList found = warnings(file);
+        for (const QString& warning : found)
+            out << file << ": warning: " << warning << '\n';
+        if (strict && !found.isEmpty())
+            failed = true;
+    }
+    return failed ? ExitFailed : ExitOk;
+}
+
+int MapTool::info(const QString& file)
+{
+    if (!open(file, err))
+        return ExitFailed;
+    // What the file gave the properties dialog, before any save stamps it.
+    const MapProperties p = window().mapPropertiesDialog->values;
+    const QList<QPair<const char*, QString>> lines = {
+        {"points_needed", QString::number(p.pointsNeeded)},
+        {"seed", QString::number(p.seed)},
+        {"version", QString::number(p.version)},
+        {"visible", QString::number(p.visible ? 1 : 0)},
+        {"unlocked", QString::number(p.unlocked ? 1 : 0)},
+        {"completed", QString::number(p.completed ? 1 : 0)},
+        {"name", p.name},
+        {"author", p.author},
+        {"difficulty", QString::number(p.difficulty)},
+        {"description", p.description},
+        {"date", p.date.toString(QStringLiteral("yyyy-MM-dd"))},
+        {"bgm", p.bgm},
+        {"map_format", QString::number(p.mapFormat)},
+        {"x_adjust", QString::number(p.xAdjust)},
+        {"y_adjust", QString::number(p.yAdjust)},
+    };
+    for (const auto& line : lines)
+        out << line.first << ": " << oneLine(line.second) << '\n';
+    const Counts c = counts();
+    out << "creatures: " << c.creatures << '\n'
+        << "entities: " << c.entities << '\n'
+        << "images: " << c.images << '\n'
+        << "water: " << (c.water ? "yes" : "no") << '\n';
+    return ExitOk;
+}
+
+int MapTool::list(const QString& file)
+{
+    if (!open(file, err))
+        return ExitFailed;
+    for (Entity* e : qAsConst(window().canvas->entities)) {
+        const QRect r = e->rect();
+        out << e->typeName() << '\t' << e->kind() << '\t' << r.x() << '\t' << r.y() << '\t' << r.width() << '\t'
+            << r.height() << '\t' << e->attributes.value(QStringLiteral("z")) << '\n';
+    }
+    return ExitOk;
+}
+
+int MapTool::resave(const QString& in, const QString& outFile)
+{
+    if (!open(in, err))
+        return ExitFailed;
+    MainWindow& editor = window();
+    if (!editor.saveToFile(outFile, true)) {
+        err << errorLine(outFile, editor.mapFile.error()) << '\n';
+        return ExitFailed;
+    }
+    return ExitOk;
+}
+
+int MapTool::render(const QString& in, const QString& outFile, double zoom)
+{
+    if (!open(in, err))
+        return ExitFailed;
+    Canvas& canvas = *window().canvas;
+    const Span span = contentSpan(canvas);
+    const double width = std::ceil(double(span.right - span.left) * zoom);
+    const double height = std::ceil(double(span.bottom - span.top) * zoom);
+    if (width > MaxPictureSide || height > MaxPictureSide) {
+        err << QStringLiteral("%1: error: the picture would be %2 x %3 pixels; the limit is %4 on each side "
+                              "(a smaller --zoom helps)")
+                   .arg(in)
+                   .arg(width, 0, 'f', 0)
+                   .arg(height, 0, 'f', 0)
+                   .arg(MaxPictureSide)
+            << '\n';
+        return ExitFailed;
+    }
+
+    QImage picture(qMax(1, int(width)), qMax(1, int(height)), QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull()) {
+        err << in << ": error: not enough memory for the picture\n";
+        return ExitFailed;
+    }
+    {
+        QPainter painter(&picture);
+        // The canvas fills only from its origin on; content left of or above
+        // it is painted on the same background.
+        painter.fillRect(picture.rect(), canvas.backgroundBrush);
+        painter.scale(zoom, zoom);
+        painter.translate(-double(span.left), -double(span.top));
+        const double scale = Canvas::scale();
+        Canvas::setScale(1.0);
+        canvas.paintMap(painter, QSize(qMax(0, clampToInt(span.right)), qMax(0, clampToInt(span.bottom))), false);
+        Canvas::setScale(scale);
+        if (canvas.hasWater && span.left < 0) {
+            // The canvas's band starts at its left edge, x = 0.
+            const QRectF strip(QPointF(double(span.left), canvas.waterLevel),
+                               QPointF(0.0, double(span.bottom)));
+            painter.fillRect(strip, QColor(50, 100, 255, 80));
+        }
+    }
+    if (!picture.save(outFile, "PNG")) {
+        err << outFile << ": error: the picture could not be written\n";
+        return ExitFailed;
+    }
+    return ExitOk;
+}
