@@ -1,11 +1,325 @@
-// Provisional: maps are read once the map format is built.
 #include "canvas.h"
 
-#include <QDomDocument>
+#include "areaconstraintentity.h"
+#include "boxentity.h"
+#include "doorentity.h"
+#include "dummyentity.h"
+#include "entity.h"
+#include "imageentity.h"
+#include "mapformat.h"
+#include "mapmath.h"
+#include "mappropertiesdialog.h"
+#include "movingenemy.h"
+#include "path.h"
+#include "portalentity.h"
+#include "switchentity.h"
+#include "trophyentity.h"
 
-void Canvas::readMap(const QDomDocument&) { clearMap(); }
-void Canvas::readEntityElements(const QDomNodeList&, QLinkedList<Entity*>&, SwitchEntity*) {}
-void Canvas::readExtraAttributes(Entity*, const QDomNamedNodeMap&) {}
-void Canvas::readBoxPath(const QDomElement&, Entity*) {}
-QRect Canvas::boundingRect() { return QRect(); }
-void Canvas::moveAll(int, int) {}
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNamedNodeMap>
+#include <QDomNodeList>
+
+using MapFormat::intAttribute;
+
+namespace {
+
+const QString attrX = QStringLiteral("x");
+const QString attrY = QStringLiteral("y");
+const QString attrWidth = QStringLiteral("width");
+const QString attrHeight = QStringLiteral("height");
+
+QPoint positionOf(const QDomElement& element)
+{
+    return QPoint(intAttribute(element, attrX, 0), intAttribute(element, attrY, 0));
+}
+
+// The attributes the element rules read into fields of their own; a file
+// may carry them on any element, but they never become free attributes.
+bool isFixedAttribute(const QString& name)
+{
+    static const QStringList fixed = {
+        QStringLiteral("x"),     QStringLiteral("y"),     QStringLiteral("width"),    QStringLiteral("height"),
+        QStringLiteral("x1"),    QStringLiteral("x2"),    QStringLiteral("y1"),       QStringLiteral("y2"),
+        QStringLiteral("open"),  QStringLiteral("mirror_v"), QStringLiteral("range"), QStringLiteral("invisible"),
+        QStringLiteral("name"),
+    };
+    return fixed.contains(name);
+}
+
+// The element rules, in the order they are tried.
+enum ElementRule {
+    RuleBox,
+    RulePortal,
+    RuleAreaConstraint,
+    RuleSwitch,
+    RuleStrip,
+    RuleSlime,
+    RuleEnemy,
+    RuleWater,
+    RuleTrophy,
+    RuleDoor,
+    RulePlain,
+};
+
+ElementRule ruleFor(const QString& name)
+{
+    if (name.endsWith(QLatin1String("Box")) || name == QLatin1String("BombDoor"))
+        return RuleBox;
+    if (name == QLatin1String("Portal"))
+        return RulePortal;
+    if (name == QLatin1String("AreaConstraint"))
+        return RuleAreaConstraint;
+    if (name == QLatin1String("Switch") || name == QLatin1String("Schalter"))
+        return RuleSwitch;
+    if (name == QLatin1String("Spikes") || name == QLatin1String("NoJump"))
+        return RuleStrip;
+    if (name == QLatin1String("GreenSlime"))
+        return RuleSlime;
+    if (name == QLatin1String("BanBan") || name == QLatin1String("Shark") || name == QLatin1String("HerpDerp"))
+        return RuleEnemy;
+    if (name == QLatin1String("Water"))
+        return RuleWater;
+    if (name == QLatin1String("Trophy") || name == QLatin1String("Egg"))
+        return RuleTrophy;
+    if (name.endsWith(QLatin1String("Door")))
+        return RuleDoor;
+    return RulePlain;
+}
+
+// The object of every rule but the switch (which reads its children through
+// the canvas) and the water (which is no object).
+Entity* createObject(ElementRule rule, const QDomElement& element)
+{
+    const QString name = element.tagName();
+    const QPoint position = positionOf(element);
+    switch (rule) {
+    case RuleBox: {
+        auto* box = new BoxEntity(name, MapFormat::exactFlag(element, QStringLiteral("invisible"), 0));
+        box->setPos(position);
+        box->setSize(intAttribute(element, attrWidth, 64), intAttribute(element, attrHeight, 64));
+        return box;
+    }
+    case RulePortal:
+        return new PortalEntity(intAttribute(element, QStringLiteral("x1"), 0), intAttribute(element, QStringLiteral("y1"), 0),
+                                intAttribute(element, QStringLiteral("x2"), 0), intAttribute(element, QStringLiteral("y2"), 0));
+    case RuleAreaConstraint:
+        return new AreaConstraintEntity(position.x(), position.y(),
+                                        intAttribute(element, QStringLiteral("ax"), 0),
+                                        intAttribute(element, QStringLiteral("ay"), 0),
+                                        intAttribute(element, QStringLiteral("aw"), 100),
+                                        intAttribute(element, QStringLiteral("ah"), 100));
+    case RuleStrip: {
+        // Spikes and no-jump zones are one tile high and stretch only sideways.
+        auto* strip = new Entity(name, KindEntity, position, false, true, false);
+        strip->setFlippedVertically(MapFormat::exactFlag(element, QStringLiteral("mirror_v"), 0));
+        strip->setSize(intAttribute(element, attrWidth, 64), 32);
+        return strip;
+    }
+    case RuleSlime: {
+        auto* slime = new Entity(name, KindEntity, position, true);
+        slime->setSize(intAttribute(element, attrWidth, 32), intAttribute(element, attrHeight, 32));
+        return slime;
+    }
+    case RuleEnemy:
+        return new MovingEnemy(name, position, intAttribute(element, QStringLiteral("range"), 80));
+    case RuleTrophy:
+        return new TrophyEntity(name, position, element.attribute(QStringLiteral("name")));
+    case RuleDoor:
+        return new DoorEntity(position);
+    case RuleSwitch:
+    case RuleWater:
+    case RulePlain:
+        break;
+    }
+    return new Entity(name, KindEntity, position, false);
+}
+
+Entity* readCreature(const QDomElement& element)
+{
+    auto* creature = new Entity(element.attribute(QStringLiteral("type")), KindVontrel, positionOf(element), false);
+    // Whatever the designer gave a creature ("z" among it) is saved with it, so
+    // it comes back; only its type and position live in fields.
+    const QDomNamedNodeMap attributes = element.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomAttr attribute = attributes.item(i).toAttr();
+        const QString name = attribute.name();
+        if (name != QLatin1String("type") && name != attrX && name != attrY)
+            creature->attributes.insert(name, attribute.value());
+    }
+    creature->attributes.insert(QStringLiteral("leader"), element.attribute(QStringLiteral("leader"), QStringLiteral("0")));
+    return creature;
+}
+
+Entity* readImage(const QDomElement& element)
+{
+    auto* image = new ImageEntity(element.tagName(), positionOf(element),
+                                  MapFormat::nonZeroFlag(element, QStringLiteral("mirrored_h"), 0),
+                                  MapFormat::nonZeroFlag(element, QStringLiteral("mirrored_v"), 0));
+    image->setBackground(MapFormat::nonZeroFlag(element, QStringLiteral("background"), 1));
+    image->xOffset = intAttribute(element, QStringLiteral("x_offset"), 0);
+    image->yOffset = intAttribute(element, QStringLiteral("y_offset"), 0);
+    image->frames = intAttribute(element, QStringLiteral("frames"), 0);
+    image->animationSpeed = intAttribute(element, QStringLiteral("animation_speed"), 0);
+    image->backwardsAnimation = MapFormat::nonZeroFlag(element, QStringLiteral("backwords_animation"), 0);
+    image->imageName = element.attribute(QStringLiteral("image_name"));
+    image->fileName = element.attribute(QStringLiteral("file_name"));
+    return image;
+}
+
+// The vertical shift that centres the content in a widget of the given
+// height; computed wide, as the content may reach the limits of int.
+qint64 centringShift(const MapFormat::Extent& extent, int widgetHeight)
+{
+    const qint64 height = extent.bottom - extent.top;
+    return widgetHeight / 2 - (extent.top + height / 2);
+}
+
+// moveAll for shifts that may not fit an int. Each step is a saturating move
+// in one direction, so the steps add up to the saturated total. It runs at
+// least once, also for no shift: moving a switch is what brings its connector
+// from the origin to the switch.
+void moveAllFar(Canvas& canvas, qint64 dx, qint64 dy)
+{
+    do {
+        const int stepX = MapMath::clampToInt(dx);
+        const int stepY = MapMath::clampToInt(dy);
+        canvas.moveAll(stepX, stepY);
+        dx -= stepX;
+        dy -= stepY;
+    } while (dx != 0 || dy != 0);
+}
+
+} // namespace
+
+void Canvas::readMap(const QDomDocument& document)
+{
+    clearMap();
+
+    const QDomElement root = document.elementsByTagName(QStringLiteral("Map")).item(0).toElement();
+    const MapProperties properties = MapFormat::readProperties(root);
+    if (MapPropertiesDialog* dialog = MapFormat::propertiesDialog(*this))
+        dialog->setProperties(properties);
+
+    const QDomNodeList creatureSections = document.elementsByTagName(QStringLiteral("Vontrels"));
+    for (int s = 0; s < creatureSections.count(); ++s) {
+        const QDomNodeList children = creatureSections.item(s).childNodes();
+        for (int i = 0; i < children.count(); ++i) {
+            const QDomElement element = children.item(i).toElement();
+            if (element.tagName() == QLatin1String("Vontrel"))
+                entities.append(readCreature(element));
+        }
+    }
+
+    const QDomNodeList entitySections = document.elementsByTagName(QStringLiteral("Entities"));
+    for (int s = 0; s < entitySections.count(); ++s)
+        readEntityElements(entitySections.item(s).childNodes(), entities, nullptr);
+
+    const QDomNodeList imageSections = document.elementsByTagName(QStringLiteral("Images"));
+    for (int s = 0; s < imageSections.count(); ++s) {
+        const QDomNodeList children = imageSections.item(s).childNodes();
+        for (int i = 0; i < children.count(); ++i) {
+            const QDomElement element = children.item(i).toElement();
+            if (element.isNull())
+                continue;
+            Entity* image = readImage(element);
+            readExtraAttributes(image, element.attributes());
+            image->setSize(intAttribute(element, attrWidth, 64), intAttribute(element, attrHeight, 64));
+            entities.append(image);
+        }
+    }
+
+    const qint64 dx = properties.xAdjust;
+    qint64 dy = properties.yAdjust;
+    if (properties.mapFormat > 0)
+        dy += centringShift(MapFormat::extentOf(entities), height());
+    moveAllFar(*this, dx, dy);
+
+    // A level of exactly 0 is how a map says it has no water.
+    hasWater = waterLevel != 0;
+    if (hasWater)
+        waterLevel = MapMath::clampToInt(waterLevel + dy);
+
+    sortEntities();
+    repaint();
+}
+
+void Canvas::readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>& targetList, SwitchEntity* owner)
+{
+    for (int i = 0; i < nodes.count(); ++i) {
+        const QDomElement element = nodes.item(i).toElement();
+        if (element.isNull())
+            continue;
+        const ElementRule rule = ruleFor(element.tagName());
+        if (rule == RuleWater) {
+            waterLevel = intAttribute(element, attrY, 0);
+            hasWater = waterLevel != 0;
+            continue;
+        }
+
+        Entity* object = nullptr;
+        if (rule == RuleSwitch) {
+            auto* sw = new SwitchEntity(intAttribute(element, attrX, 0), intAttribute(element, attrY, 0),
+                                        element.tagName());
+            sw->direction = intAttribute(element, QStringLiteral("dir"), 0);
+            sw->oneTime = intAttribute(element, QStringLiteral("onetime"), 0);
+            // Nesting depth is the file's: the loader refuses files nested too deeply.
+            readEntityElements(element.childNodes(), sw->targets, sw);
+            entities.append(sw->connector);
+            object = sw;
+        } else {
+            object = createObject(rule, element);
+            if (rule == RuleBox && element.tagName() == QLatin1String("MovingBox"))
+                readBoxPath(element, object);
+        }
+
+        readExtraAttributes(object, element.attributes());
+        object->connectedSwitch = owner;
+        targetList.append(object);
+        // A switch lists its targets without owning them; the canvas owns them
+        // through their representatives.
+        if (&targetList != &entities)
+            entities.append(new DummyEntity(object));
+    }
+}
+
+void Canvas::readExtraAttributes(Entity* entity, const QDomNamedNodeMap& attributes)
+{
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomAttr attribute = attributes.item(i).toAttr();
+        if (!isFixedAttribute(attribute.name()))
+            entity->attributes.insert(attribute.name(), attribute.value());
+    }
+}
+
+void Canvas::readBoxPath(const QDomElement& element, Entity* box)
+{
+    const QPoint origin = box->pos();
+    auto* path = new Path;
+    path->setOrigin(origin);
+    path->addPoint(0, 0);
+    const QDomNodeList children = element.childNodes();
+    for (int i = 0; i < children.count(); ++i) {
+        const QDomElement point = children.item(i).toElement();
+        if (point.tagName() != QLatin1String("Pos"))
+            continue;
+        // The file has absolute points; the path keeps them relative to the box.
+        path->addPoint(MapMath::sub(intAttribute(point, attrX, 0), origin.x()),
+                       MapMath::sub(intAttribute(point, attrY, 0), origin.y()));
+    }
+    delete box->path;
+    box->path = path;
+}
+
+QRect Canvas::boundingRect()
+{
+    const MapFormat::Extent extent = MapFormat::extentOf(entities);
+    return QRect(QPoint(MapMath::clampToInt(extent.left), MapMath::clampToInt(extent.top)),
+                 QPoint(MapMath::clampToInt(extent.right - 1), MapMath::clampToInt(extent.bottom - 1)));
+}
+
+void Canvas::moveAll(int dx, int dy)
+{
+    for (Entity* e : qAsConst(entities))
+        e->moveBy(dx, dy);
+}

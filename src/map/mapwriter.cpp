@@ -1,7 +1,118 @@
-// Provisional: maps are written once the map format is built.
 #include "canvas.h"
 
-#include <QDomDocument>
+#include "entity.h"
+#include "mapformat.h"
+#include "mapmath.h"
+#include "mappropertiesdialog.h"
 
-void Canvas::writeMap(QDomDocument&, QDomElement&, QDomElement&, QDomElement&, QDomElement&) {}
-void Canvas::shiftCoordinates(QDomNode, int, int) {}
+#include <QDomDocument>
+#include <QDomElement>
+
+namespace {
+
+const QString xLike[] = {QStringLiteral("x"), QStringLiteral("x1"), QStringLiteral("x2"), QStringLiteral("ax")};
+const QString yLike[] = {QStringLiteral("y"), QStringLiteral("y1"), QStringLiteral("y2"), QStringLiteral("ay")};
+
+void shiftAttribute(QDomElement& element, const QString& name, qint64 delta)
+{
+    if (!element.hasAttribute(name))
+        return;
+    const qint64 value = MapFormat::toInt(element.attribute(name));
+    element.setAttribute(name, MapMath::clampToInt(value + delta));
+}
+
+void shiftElement(QDomElement& element, qint64 dx, qint64 dy)
+{
+    for (const QString& name : xLike)
+        shiftAttribute(element, name, dx);
+    for (const QString& name : yLike)
+        shiftAttribute(element, name, dy);
+}
+
+// Every element below node, in document order. Walked without recursion:
+// the depth of a written map is that of the switches linked in the editor,
+// which no file loader has checked.
+void shiftBelow(const QDomNode& node, qint64 dx, qint64 dy)
+{
+    QDomNode current = node.firstChild();
+    while (!current.isNull() && current != node) {
+        QDomElement element = current.toElement();
+        if (!element.isNull())
+            shiftElement(element, dx, dy);
+        if (current.hasChildNodes()) {
+            current = current.firstChild();
+            continue;
+        }
+        while (current != node && current.nextSibling().isNull())
+            current = current.parentNode();
+        if (current != node)
+            current = current.nextSibling();
+    }
+}
+
+// Appends an element that an entity produced and releases the wrapper.
+void appendOwned(QDomElement& section, QDomElement* element)
+{
+    if (element && !element->isNull())
+        section.appendChild(*element);
+    delete element;
+}
+
+MapProperties propertiesToWrite(const Canvas& canvas)
+{
+    if (MapPropertiesDialog* dialog = MapFormat::propertiesDialog(canvas))
+        return dialog->properties();
+    // Without a main window there is no dialog to remember the properties:
+    // write those of a fresh map saved for the first time.
+    MapProperties p = MapFormat::defaultProperties();
+    p.date = QDate::currentDate();
+    p.version = 1;
+    return p;
+}
+
+} // namespace
+
+void Canvas::writeMap(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
+                      QDomElement& vontrelsNode, QDomElement& imagesNode)
+{
+    const MapProperties p = propertiesToWrite(*this);
+    MapFormat::writeProperties(root, p);
+
+    // The lowest object of the map ends at -y_adjust in the file.
+    const MapFormat::Extent extent = MapFormat::extentOf(entities);
+    const qint64 dx = -qint64(p.xAdjust);
+    const qint64 dy = -extent.bottom - p.yAdjust;
+
+    if (hasWater) {
+        QDomElement water = document.createElement(QStringLiteral("Water"));
+        water.setAttribute(QStringLiteral("y"), waterLevel);
+        entitiesNode.appendChild(water);
+    }
+
+    // Representatives of switch targets and connectors have other kinds: the
+    // targets are written inside their switch's element.
+    for (Entity* e : qAsConst(entities)) {
+        switch (e->kind()) {
+        case KindEntity:
+            appendOwned(entitiesNode, e->toXml(document));
+            break;
+        case KindVontrel:
+            appendOwned(vontrelsNode, e->toXml(document));
+            break;
+        case KindImage:
+            appendOwned(imagesNode, e->toXml(document));
+            break;
+        default:
+            break;
+        }
+    }
+
+    shiftBelow(entitiesNode, dx, dy);
+    shiftBelow(vontrelsNode, dx, dy);
+    shiftBelow(imagesNode, dx, dy);
+}
+
+void Canvas::shiftCoordinates(QDomNode node, int dx, int dy)
+{
+    shiftBelow(node, dx, dy);
+}

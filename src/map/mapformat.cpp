@@ -1,0 +1,114 @@
+#include "mapformat.h"
+
+#include "canvas.h"
+#include "entity.h"
+#include "mainwindow.h"
+#include "mappropertiesdialog.h"
+
+#include <QDomElement>
+#include <limits>
+
+namespace MapFormat {
+
+int toInt(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+int intAttribute(const QDomElement& element, const QString& name, int fallback)
+{
+    if (!element.hasAttribute(name))
+        return fallback;
+    return toInt(element.attribute(name));
+}
+
+bool exactFlag(const QDomElement& element, const QString& name, int fallback)
+{
+    return intAttribute(element, name, fallback) == 1;
+}
+
+bool nonZeroFlag(const QDomElement& element, const QString& name, int fallback)
+{
+    return intAttribute(element, name, fallback) != 0;
+}
+
+QDate parseDate(const QString& text)
+{
+    if (text.isEmpty())
+        return QDate::currentDate();
+    return QDate(toInt(text.mid(0, 4)), toInt(text.mid(5, 2)), toInt(text.mid(8, 2)));
+}
+
+MapProperties readProperties(const QDomElement& root)
+{
+    // A null root has no attributes, so every field takes its default.
+    MapProperties p;
+    p.pointsNeeded = intAttribute(root, QStringLiteral("points_needed"), 0);
+    p.seed = intAttribute(root, QStringLiteral("seed"), 0);
+    p.version = intAttribute(root, QStringLiteral("version"), 0);
+    p.visible = exactFlag(root, QStringLiteral("visible"), 1);
+    p.unlocked = exactFlag(root, QStringLiteral("unlocked"), 0);
+    p.name = root.attribute(QStringLiteral("name"), QStringLiteral("new map"));
+    p.author = root.attribute(QStringLiteral("author"), QStringLiteral("Quillmoor Works"));
+    p.difficulty = intAttribute(root, QStringLiteral("difficulty"), 3);
+    p.description = root.attribute(QStringLiteral("description"), QStringLiteral("a new level"));
+    p.date = parseDate(root.attribute(QStringLiteral("date")));
+    p.completed = exactFlag(root, QStringLiteral("completed"), 0);
+    p.bgm = root.attribute(QStringLiteral("bgm"));
+    p.mapFormat = intAttribute(root, QStringLiteral("map_format"), 0);
+    p.xAdjust = intAttribute(root, QStringLiteral("x_adjust"), 0);
+    p.yAdjust = intAttribute(root, QStringLiteral("y_adjust"), 0);
+    return p;
+}
+
+void writeProperties(QDomElement& root, const MapProperties& p)
+{
+    root.setAttribute(QStringLiteral("points_needed"), p.pointsNeeded);
+    root.setAttribute(QStringLiteral("seed"), p.seed);
+    root.setAttribute(QStringLiteral("version"), p.version);
+    root.setAttribute(QStringLiteral("visible"), p.visible ? 1 : 0);
+    root.setAttribute(QStringLiteral("unlocked"), p.unlocked ? 1 : 0);
+    root.setAttribute(QStringLiteral("completed"), p.completed ? 1 : 0);
+    root.setAttribute(QStringLiteral("name"), p.name);
+    root.setAttribute(QStringLiteral("author"), p.author);
+    root.setAttribute(QStringLiteral("difficulty"), p.difficulty);
+    root.setAttribute(QStringLiteral("description"), p.description);
+    root.setAttribute(QStringLiteral("date"), p.date.toString(QStringLiteral("yyyy-MM-dd")));
+    root.setAttribute(QStringLiteral("bgm"), p.bgm);
+    // Whatever convention the map was read with, it is written in the current one.
+    root.setAttribute(QStringLiteral("map_format"), 1);
+    root.setAttribute(QStringLiteral("x_adjust"), p.xAdjust);
+    root.setAttribute(QStringLiteral("y_adjust"), p.yAdjust);
+}
+
+MapProperties defaultProperties()
+{
+    return readProperties(QDomElement());
+}
+
+Extent extentOf(const QLinkedList<Entity*>& entities)
+{
+    Extent extent;
+    if (entities.isEmpty())
+        return extent;
+    extent.left = extent.top = std::numeric_limits<qint64>::max();
+    extent.right = extent.bottom = std::numeric_limits<qint64>::min();
+    for (Entity* e : entities) {
+        const QPoint p = e->pos();
+        const QSize s = e->size();
+        extent.left = qMin<qint64>(extent.left, p.x());
+        extent.top = qMin<qint64>(extent.top, p.y());
+        extent.right = qMax<qint64>(extent.right, qint64(p.x()) + s.width());
+        extent.bottom = qMax<qint64>(extent.bottom, qint64(p.y()) + s.height());
+    }
+    return extent;
+}
+
+MapPropertiesDialog* propertiesDialog(const Canvas& canvas)
+{
+    return canvas.mainWindow ? canvas.mainWindow->mapPropertiesDialog : nullptr;
+}
+
+} // namespace MapFormat

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "mapproperties.h"
+
+#include <QLinkedList>
+#include <QString>
+#include <QtGlobal>
+
+class Canvas;
+class Entity;
+class MapPropertiesDialog;
+class QDomElement;
+
+// Small pieces of the map file format shared by the reader and the writer.
+namespace MapFormat {
+
+// A decimal integer; anything that does not fit an int (empty, garbage, out
+// of range) counts as 0, as the game reads it.
+int toInt(const QString& text);
+
+// The attribute as an integer, or fallback when the element lacks it.
+int intAttribute(const QDomElement& element, const QString& name, int fallback);
+
+// Map and entity flags are set only by exactly 1; image flags by anything but 0.
+bool exactFlag(const QDomElement& element, const QString& name, int fallback);
+bool nonZeroFlag(const QDomElement& element, const QString& name, int fallback);
+
+// "yyyy-MM-dd" taken apart by position; empty means today.
+QDate parseDate(const QString& text);
+
+MapProperties readProperties(const QDomElement& root);
+void writeProperties(QDomElement& root, const MapProperties& properties);
+
+// The properties a map has before anyone edited them: what a file without a
+// "Map" element yields, and what a canvas without a main window writes.
+MapProperties defaultProperties();
+
+// The rectangle spanning every listed entity, as the canvas's boundingRect()
+// but computed wide, with right and bottom one past the last unit, so that
+// content at the limits of int neither overflows nor loses a unit. An empty
+// list spans nothing at the origin, like the null rectangle.
+struct Extent {
+    qint64 left = 0;
+    qint64 top = 0;
+    qint64 right = 0;
+    qint64 bottom = 0;
+};
+Extent extentOf(const QLinkedList<Entity*>& entities);
+
+// The dialog that holds the open map's properties, or null for a canvas that
+// is not part of a main window (the map tool, some tests).
+MapPropertiesDialog* propertiesDialog(const Canvas& canvas);
+
+} // namespace MapFormat
