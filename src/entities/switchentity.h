@@ -29,6 +29,11 @@ public:
 
     QLinkedList<Entity*> targets; // not owned
     ConnectorEntity* connector = nullptr; // owned by this switch
+
+private:
+    // Set while this switch paints or writes its targets: a switch that is reached
+    // again through its own targets (two switches linked to each other) stops there.
+    bool visiting = false;
 };
 
 // The red dot at a switch's top-left corner from which links are dragged.

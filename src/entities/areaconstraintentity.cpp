@@ -1,0 +1,94 @@
+#include "areaconstraintentity.h"
+
+#include "mapmath.h"
+
+#include <QDomElement>
+#include <QPainter>
+
+namespace {
+const QColor areaRed(255, 55, 55, 255);
+}
+
+AreaConstraintEntity::AreaConstraintEntity(int x, int y, int ax, int ay, int aw, int ah)
+    : Entity(QStringLiteral("AreaConstraint"), KindEntity, QPoint(x, y), false)
+{
+    partner_ = new AreaConstraintEntity(this, ax, ay, aw, ah);
+    isSecondary = false;
+}
+
+AreaConstraintEntity::AreaConstraintEntity(AreaConstraintEntity* owner, int ax, int ay, int aw, int ah)
+    : Entity(QStringLiteral("AreaConstraint"), KindEntity, QPoint(ax, ay), true, true, true)
+{
+    partner_ = owner;
+    isSecondary = true;
+    // The area's size is its own, not the picture's; snapped resizes still step by the picture.
+    setSize(aw, ah);
+}
+
+AreaConstraintEntity::~AreaConstraintEntity()
+{
+    // The marker owns its area; the area only points back.
+    if (!isSecondary)
+        delete partner_;
+}
+
+bool AreaConstraintEntity::partnerContains(QPoint p)
+{
+    return partner_ && partner_->rect().contains(p);
+}
+
+void AreaConstraintEntity::moveBy(int dx, int dy)
+{
+    const QPoint p = pos();
+    setPos(MapMath::add(p.x(), dx), MapMath::add(p.y(), dy));
+    // Shifting a whole map carries the area along with its marker; moving the
+    // area alone leaves the marker where it is.
+    if (!isSecondary && partner_)
+        partner_->moveBy(dx, dy);
+}
+
+void AreaConstraintEntity::paint(QPainter* painter)
+{
+    if (isSecondary) {
+        QColor fill = areaRed;
+        fill.setAlpha(100);
+        painter->setPen(QPen(QBrush(areaRed), 2));
+        painter->setBrush(QBrush(fill, Qt::SolidPattern));
+        painter->drawRect(QRectF(position.x(), position.y(), size_.width(), size_.height()));
+        // Left set, the translucent brush would tint every selection frame drawn after this one.
+        painter->setBrush(Qt::NoBrush);
+        paintHandles(painter);
+        return;
+    }
+    painter->drawImage(position, image);
+    // Outlined with whatever pen and brush the painter holds, as the editor always has.
+    painter->drawRect(rect());
+    if (partner_) {
+        partner_->paint(painter);
+        painter->setPen(QPen(QBrush(areaRed), 1));
+        painter->drawLine(center(), partner_->center());
+    }
+    paintHandles(painter);
+}
+
+bool AreaConstraintEntity::contains(QPoint p)
+{
+    return rect().contains(p) || partnerContains(p);
+}
+
+QDomElement* AreaConstraintEntity::toXml(QDomDocument& doc)
+{
+    // The marker and its area make one element, and the marker writes it.
+    if (isSecondary && partner_)
+        return partner_->toXml(doc);
+    QDomElement* element = baseXml(doc);
+    element->setAttribute(QStringLiteral("x"), position.x());
+    element->setAttribute(QStringLiteral("y"), position.y());
+    if (partner_) {
+        element->setAttribute(QStringLiteral("ax"), partner_->position.x());
+        element->setAttribute(QStringLiteral("ay"), partner_->position.y());
+        element->setAttribute(QStringLiteral("aw"), partner_->size_.width());
+        element->setAttribute(QStringLiteral("ah"), partner_->size_.height());
+    }
+    return element;
+}

@@ -1,0 +1,182 @@
+#include "boxentity.h"
+
+#include "imagecache.h"
+#include "mapmath.h"
+#include "path.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QPainter>
+#include <QtMath>
+
+#include <cstdlib>
+
+namespace {
+
+// Where each piece sits on the 100 by 100 sheet. Rows and columns 16, 49, 82
+// and 83 separate the pieces and are never drawn.
+const QRect topLeftCorner(0, 0, 16, 16);
+const QRect topRightCorner(84, 0, 16, 16);
+const QRect bottomLeftCorner(0, 84, 16, 16);
+const QRect bottomRightCorner(84, 84, 16, 16);
+const QRect topEdge[2] = {QRect(17, 0, 32, 16), QRect(50, 0, 32, 16)};
+const QRect bottomEdge[2] = {QRect(17, 84, 32, 16), QRect(50, 84, 32, 16)};
+const QRect leftEdge[2] = {QRect(0, 17, 16, 32), QRect(0, 50, 16, 32)};
+const QRect rightEdge[2] = {QRect(84, 17, 16, 32), QRect(84, 50, 16, 32)};
+const QRect interior[4] = {QRect(17, 17, 32, 32), QRect(17, 50, 32, 32), QRect(50, 17, 32, 32),
+                           QRect(50, 50, 32, 32)};
+
+constexpr qint64 pieceStep = 32;
+
+// How many 32-unit steps start below span: the iterations of "off = 0, 32, ...
+// while off < span".
+qint64 stepsBelow(qint64 span)
+{
+    return span > 0 ? (span + pieceStep - 1) / pieceStep : 0;
+}
+
+// The steps n in [0, count) whose 32-wide piece at base + 32 n can reach into
+// [low, high]. Only those are drawn: a box read from a file may be billions of
+// units long, and walking every piece of it would freeze the editor.
+struct StepRange {
+    qint64 first = 0;
+    qint64 end = 0;
+};
+
+StepRange visibleSteps(qint64 base, qint64 count, qreal low, qreal high)
+{
+    StepRange range;
+    range.first = qBound<qint64>(0, qint64(std::floor((low - base) / pieceStep)) - 1, count);
+    range.end = qBound<qint64>(range.first, qint64(std::ceil((high - base) / pieceStep)) + 1, count);
+    return range;
+}
+
+// The part of the painter's target that can show anything, in map units.
+QRectF visibleArea(QPainter* painter)
+{
+    QRectF area(-1e18, -1e18, 2e18, 2e18);
+    if (QPaintDevice* device = painter->device()) {
+        bool invertible = false;
+        const QTransform toMap = painter->deviceTransform().inverted(&invertible);
+        if (invertible)
+            area = toMap.mapRect(QRectF(0, 0, device->width(), device->height()));
+    }
+    if (painter->hasClipping())
+        area = area.intersected(painter->clipBoundingRect());
+    return area;
+}
+
+} // namespace
+
+BoxEntity::BoxEntity(const QString& typeName, bool invisible)
+    : Entity(typeName, KindEntity, QPoint(20, 20), true)
+{
+    this->invisible = invisible;
+    snapStep = QSize(32, 32);
+    // Every box starts 64 by 64, whatever the size of its sheet.
+    Entity::setSizeSnapped(64, 64);
+    path = nullptr;
+    if (invisible)
+        image = ImageCache::load(QStringLiteral("img/entities/InvisibleBox.png"));
+    attributes.insert(QStringLiteral("top"), QStringLiteral("1"));
+    attributes.insert(QStringLiteral("left"), QStringLiteral("1"));
+    attributes.insert(QStringLiteral("bottom"), QStringLiteral("1"));
+    attributes.insert(QStringLiteral("right"), QStringLiteral("1"));
+    // The flag, not this entry, decides what is written for an invisible box.
+    attributes.insert(QStringLiteral("invisible"), QStringLiteral("0"));
+    // Never seeded: the same actions after start-up give the same seeds, as the game expects.
+    attributes.insert(QStringLiteral("seed"), QString::number(std::rand() % 32768));
+    if (typeName == QLatin1String("MovingBox")) {
+        path = new Path;
+        path->horizontal = false;
+        path->setOrigin(QPoint(20, 20));
+        path->addPoint(0, 0);
+        path->addPoint(200, 0);
+        attributes.insert(QStringLiteral("speed"), QStringLiteral("1.0"));
+        attributes.insert(QStringLiteral("onetime"), QStringLiteral("0"));
+        attributes.insert(QStringLiteral("oneway"), QStringLiteral("0"));
+    }
+}
+
+void BoxEntity::paint(QPainter* painter)
+{
+    if (!image.isNull()) {
+        // 64 bits throughout: a box at the limits of int must not wrap around.
+        const qint64 x = position.x();
+        const qint64 y = position.y();
+        const qint64 w = size_.width();
+        const qint64 h = size_.height();
+        const QRectF visible = visibleArea(painter);
+        auto draw = [&](qint64 px, qint64 py, const QRect& piece) {
+            painter->drawImage(QPointF(px, py), image, piece);
+        };
+
+        draw(x, y, topLeftCorner);
+        draw(x, y + h - 16, bottomLeftCorner);
+
+        // Top and bottom edges alternate their two pieces.
+        const qint64 edgeCount = stepsBelow(w - 32);
+        const StepRange edgeSteps = visibleSteps(x + 16, edgeCount, visible.left(), visible.right());
+        for (qint64 n = edgeSteps.first; n < edgeSteps.end; ++n) {
+            const qint64 px = x + 16 + n * pieceStep;
+            draw(px, y, topEdge[n % 2]);
+            draw(px, y + h - 16, bottomEdge[n % 2]);
+        }
+        // The piece index the edge loop ended with carries on into the sides and the interior.
+        const int i = int(edgeCount % 2);
+        const qint64 rx = x + 16 + edgeCount * pieceStep;
+        draw(rx, y, topRightCorner);
+        draw(rx, y + h - 16, bottomRightCorner);
+
+        // Sides and interior share their rows; a box no taller than 32 has none.
+        const qint64 rowCount = stepsBelow(h - 32);
+        const StepRange rowSteps = visibleSteps(y + 16, rowCount, visible.top(), visible.bottom());
+        for (qint64 n = rowSteps.first; n < rowSteps.end; ++n) {
+            const qint64 py = y + 16 + n * pieceStep;
+            draw(x, py, leftEdge[i]);
+            draw(x + w - 16, py, rightEdge[1 - i]);
+        }
+
+        if (w > 48) {
+            // At least one column; the interior index runs on from column to column.
+            const qint64 columnCount = qMax<qint64>(1, stepsBelow(w - 48));
+            const StepRange columnSteps = visibleSteps(x + 16, columnCount, visible.left(), visible.right());
+            for (qint64 c = columnSteps.first; c < columnSteps.end; ++c) {
+                const qint64 px = x + 16 + c * pieceStep;
+                for (qint64 r = rowSteps.first; r < rowSteps.end; ++r) {
+                    const qint64 k = (i + c * rowCount + r) % 4;
+                    draw(px, y + 16 + r * pieceStep, interior[k]);
+                }
+            }
+        }
+    }
+    paintHandles(painter);
+    if (selected && path)
+        path->paint(painter);
+}
+
+QDomElement* BoxEntity::toXml(QDomDocument& doc)
+{
+    // The game knows no invisible box type: an invisible wall is a box with the flag set.
+    if (typeName_ == QLatin1String("InvisibleBox"))
+        typeName_ = QStringLiteral("Box");
+    QDomElement* element = baseXml(doc);
+    if (invisible)
+        element->setAttribute(QStringLiteral("invisible"), QStringLiteral("1"));
+    if (typeName_ == QLatin1String("MovingBox") && path) {
+        // The box's own position is the first point of its route and is not repeated.
+        const QPoint origin = path->origin();
+        bool first = true;
+        for (const QPoint& point : qAsConst(path->points)) {
+            if (first) {
+                first = false;
+                continue;
+            }
+            QDomElement pos = doc.createElement(QStringLiteral("Pos"));
+            pos.setAttribute(QStringLiteral("x"), MapMath::add(point.x(), origin.x()));
+            pos.setAttribute(QStringLiteral("y"), MapMath::add(point.y(), origin.y()));
+            element->appendChild(pos);
+        }
+    }
+    return element;
+}

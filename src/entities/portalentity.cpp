@@ -1,0 +1,77 @@
+#include "portalentity.h"
+
+#include "mapmath.h"
+
+#include <QDomElement>
+#include <QPainter>
+
+PortalEntity::PortalEntity(int x1, int y1, int x2, int y2)
+    : Entity(QStringLiteral("Portal"), KindEntity, QPoint(x1, y1), true)
+{
+    // Neither end can be resized; the size is the picture's.
+    resizable = false;
+    partner_ = new PortalEntity(this, x2, y2);
+    isSecondary = false;
+}
+
+PortalEntity::PortalEntity(PortalEntity* owner, int x, int y)
+    : Entity(QStringLiteral("Portal"), KindEntity, QPoint(x, y), true)
+{
+    partner_ = owner;
+    isSecondary = true;
+    resizable = false;
+}
+
+PortalEntity::~PortalEntity()
+{
+    // The entrance owns its exit; the exit only points back.
+    if (!isSecondary)
+        delete partner_;
+}
+
+bool PortalEntity::partnerContains(QPoint p)
+{
+    return partner_ && partner_->rect().contains(p);
+}
+
+void PortalEntity::moveBy(int dx, int dy)
+{
+    const QPoint p = pos();
+    setPos(MapMath::add(p.x(), dx), MapMath::add(p.y(), dy));
+    // Shifting a whole map carries the exit along with its entrance; moving
+    // the exit alone leaves the entrance where it is.
+    if (!isSecondary && partner_)
+        partner_->moveBy(dx, dy);
+}
+
+void PortalEntity::paint(QPainter* painter)
+{
+    painter->drawImage(position, image);
+    paintHandles(painter);
+    // Only the entrance is listed on the canvas: it draws its exit and the link.
+    if (isSecondary || !partner_)
+        return;
+    partner_->paint(painter);
+    painter->setPen(QPen(QBrush(QColor(255, 0, 0)), 1));
+    painter->drawLine(center(), partner_->center());
+}
+
+bool PortalEntity::contains(QPoint p)
+{
+    return rect().contains(p) || partnerContains(p);
+}
+
+QDomElement* PortalEntity::toXml(QDomDocument& doc)
+{
+    // Both ends make one element, and the entrance writes it.
+    if (isSecondary && partner_)
+        return partner_->toXml(doc);
+    QDomElement* element = baseXml(doc);
+    element->setAttribute(QStringLiteral("x1"), position.x());
+    element->setAttribute(QStringLiteral("y1"), position.y());
+    if (partner_) {
+        element->setAttribute(QStringLiteral("x2"), partner_->position.x());
+        element->setAttribute(QStringLiteral("y2"), partner_->position.y());
+    }
+    return element;
+}

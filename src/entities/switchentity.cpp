@@ -1,0 +1,180 @@
+#include "switchentity.h"
+
+#include "mapmath.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QPainter>
+
+namespace {
+
+const QColor linkRed(255, 0, 0);
+
+// Clears a flag again however the scope is left.
+class VisitGuard
+{
+public:
+    explicit VisitGuard(bool& flag) : flag(flag) { flag = true; }
+    ~VisitGuard() { flag = false; }
+
+private:
+    bool& flag;
+};
+
+} // namespace
+
+SwitchEntity::SwitchEntity(int x, int y, const QString& typeName)
+    : Entity(typeName, KindEntity, QPoint(x, y), false)
+{
+    connector = new ConnectorEntity(this);
+    attributes.insert(QStringLiteral("value"), QStringLiteral("0"));
+    attributes.insert(QStringLiteral("value2"), QStringLiteral("1"));
+    attributes.insert(QStringLiteral("onetime"), QStringLiteral("0"));
+    attributes.insert(QStringLiteral("color"), QStringLiteral("blau"));
+}
+
+SwitchEntity::~SwitchEntity()
+{
+    // The targets belong to their dummies, which may be destroyed after this
+    // switch: they must not find a pointer to it then.
+    for (Entity* target : qAsConst(targets)) {
+        if (target->connectedSwitch == this)
+            target->connectedSwitch = nullptr;
+    }
+    delete connector;
+}
+
+void SwitchEntity::connect(Entity* e)
+{
+    if (!e)
+        return;
+    // A target answers to one switch only; otherwise the other switch would keep
+    // pointing at it after its dummy has released it.
+    if (e->connectedSwitch && e->connectedSwitch != this)
+        e->connectedSwitch->disconnect(e);
+    targets.prepend(e);
+    e->connectedSwitch = this;
+}
+
+void SwitchEntity::disconnect(Entity* e)
+{
+    if (!e)
+        return;
+    targets.removeAll(e);
+    if (e->connectedSwitch == this)
+        e->connectedSwitch = nullptr;
+}
+
+QPoint SwitchEntity::connectorPoint()
+{
+    return QPoint(MapMath::sub(position.x(), 5), MapMath::sub(position.y(), 5));
+}
+
+// The connector dot is positioned only through these forwarders, so it is
+// wherever the switch was last put, not where its constructor left it.
+void SwitchEntity::setPosSnapped(QPoint p) { setPosSnapped(p.x(), p.y()); }
+
+void SwitchEntity::setPosSnapped(int x, int y)
+{
+    Entity::setPosSnapped(x, y);
+    connector->setPosSnapped(x, y);
+}
+
+void SwitchEntity::setPos(int x, int y)
+{
+    Entity::setPos(x, y);
+    connector->setPos(x, y);
+}
+
+void SwitchEntity::setPos(QPoint p) { setPos(p.x(), p.y()); }
+
+void SwitchEntity::setSizeSnapped(int w, int h)
+{
+    Entity::setSizeSnapped(w, h);
+    connector->setSizeSnapped(w, h);
+}
+
+void SwitchEntity::setSize(int w, int h)
+{
+    Entity::setSize(w, h);
+    connector->setSize(w, h);
+}
+
+void SwitchEntity::paint(QPainter* painter)
+{
+    painter->drawImage(position, image);
+    paintHandles(painter);
+    if (visiting)
+        return;
+    VisitGuard guard(visiting);
+    // Targets are drawn here, not from the canvas list, so they always lie above their switch.
+    for (Entity* target : qAsConst(targets)) {
+        target->paint(painter);
+        painter->setPen(QPen(QBrush(linkRed), 1));
+        painter->drawLine(connectorPoint(), target->center());
+    }
+}
+
+QDomElement* SwitchEntity::toXml(QDomDocument& doc)
+{
+    QDomElement* element = baseXml(doc);
+    element->setTagName(typeName_);
+    // The switch's own fields win over free attributes of the same names.
+    element->setAttribute(QStringLiteral("x"), position.x());
+    element->setAttribute(QStringLiteral("y"), position.y());
+    if (direction != 0)
+        element->setAttribute(QStringLiteral("dir"), direction);
+    if (oneTime != 0)
+        element->setAttribute(QStringLiteral("onetime"), oneTime);
+    if (visiting)
+        return element;
+    VisitGuard guard(visiting);
+    for (Entity* target : qAsConst(targets)) {
+        QDomElement* child = target->toXml(doc);
+        if (child) {
+            element->appendChild(*child);
+            delete child;
+        }
+    }
+    return element;
+}
+
+ConnectorEntity::ConnectorEntity(SwitchEntity* owner)
+    : Entity()
+{
+    typeName_ = QStringLiteral("ConnectorEntity");
+    kind_ = KindConnector;
+    switchEntity = owner;
+}
+
+namespace {
+
+// The dot: one handle wide, centred on the switch's connector point.
+QRect dotSquare(SwitchEntity* owner)
+{
+    const QPoint c = owner->connectorPoint();
+    const int s = Entity::handleSize();
+    return QRect(MapMath::sub(c.x(), s / 2), MapMath::sub(c.y(), s / 2), s, s);
+}
+
+} // namespace
+
+void ConnectorEntity::paint(QPainter* painter)
+{
+    if (!switchEntity)
+        return;
+    painter->setPen(QPen(QBrush(linkRed), 1));
+    painter->setBrush(QBrush(linkRed, Qt::SolidPattern));
+    painter->drawEllipse(dotSquare(switchEntity));
+    painter->setBrush(Qt::NoBrush);
+}
+
+bool ConnectorEntity::contains(QPoint p)
+{
+    return switchEntity && dotSquare(switchEntity).contains(p);
+}
+
+QDomElement* ConnectorEntity::toXml(QDomDocument&)
+{
+    return nullptr;
+}
