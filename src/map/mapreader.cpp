@@ -39,9 +39,9 @@ QPoint positionOf(const QDomElement& element)
 bool isFixedAttribute(const QString& name)
 {
     static const QStringList fixed = {
-        QStringLiteral("x"),     QStringLiteral("y"),     QStringLiteral("width"),    QStringLiteral("height"),
-        QStringLiteral("x1"),    QStringLiteral("x2"),    QStringLiteral("y1"),       QStringLiteral("y2"),
-        QStringLiteral("open"),  QStringLiteral("mirror_v"), QStringLiteral("range"), QStringLiteral("invisible"),
+        QStringLiteral("x"),    QStringLiteral("y"),        QStringLiteral("width"), QStringLiteral("height"),
+        QStringLiteral("x1"),   QStringLiteral("x2"),       QStringLiteral("y1"),    QStringLiteral("y2"),
+        QStringLiteral("open"), QStringLiteral("mirror_v"), QStringLiteral("range"), QStringLiteral("invisible"),
         QStringLiteral("name"),
     };
     return fixed.contains(name);
