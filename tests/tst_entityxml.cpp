@@ -1,6 +1,7 @@
 #include "areaconstraintentity.h"
 #include "boxentity.h"
 #include "canvas.h"
+#include "domcompare.h"
 #include "doorentity.h"
 #include "dummyentity.h"
 #include "imageentity.h"
@@ -152,50 +153,6 @@ Built build(const QString& what)
         own(new Entity(QStringLiteral("rock"), KindImage, QPoint(1, 1), true))->setSize(10, 20);
     }
     return b;
-}
-
-Attributes attributesOf(const QDomElement& element)
-{
-    Attributes map;
-    const QDomNamedNodeMap list = element.attributes();
-    for (int i = 0; i < list.count(); ++i) {
-        const QDomAttr attr = list.item(i).toAttr();
-        map.insert(attr.name(), attr.value());
-    }
-    return map;
-}
-
-QString describe(const Attributes& map)
-{
-    QStringList parts;
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
-        parts << it.key() + QStringLiteral("=\"") + it.value() + QLatin1Char('"');
-    return parts.join(QLatin1Char(' '));
-}
-
-// Empty when the two elements agree in name, attributes (in any order) and
-// child elements (in order); otherwise where and how they differ.
-QString difference(const QDomElement& actual, const QDomElement& expected, const QString& where)
-{
-    const QString here = where + QLatin1Char('/') + expected.tagName();
-    if (actual.tagName() != expected.tagName())
-        return here + QStringLiteral(": element named ") + actual.tagName();
-    if (attributesOf(actual) != attributesOf(expected))
-        return here + QStringLiteral(": written ") + describe(attributesOf(actual)) + QStringLiteral(", expected ")
-            + describe(attributesOf(expected));
-    QDomElement a = actual.firstChildElement();
-    QDomElement e = expected.firstChildElement();
-    int index = 0;
-    for (; !a.isNull() && !e.isNull(); a = a.nextSiblingElement(), e = e.nextSiblingElement(), ++index) {
-        const QString inner = difference(a, e, here + QLatin1Char('[') + QString::number(index) + QLatin1Char(']'));
-        if (!inner.isEmpty())
-            return inner;
-    }
-    if (!a.isNull())
-        return here + QStringLiteral(": unexpected child ") + a.tagName();
-    if (!e.isNull())
-        return here + QStringLiteral(": missing child ") + e.tagName();
-    return QString();
 }
 
 } // namespace
@@ -350,12 +307,11 @@ private slots:
         QCOMPARE(written->ownerDocument(), doc);
 
         // The seed is random; the element must carry the box's own.
-        expected.replace(QStringLiteral("$seed"), b.subject->attributes.value(QStringLiteral("seed")));
-        QDomDocument expectedDoc;
         QString error;
-        QVERIFY2(expectedDoc.setContent(expected, &error), qPrintable(error));
-        const QString diff = difference(*written, expectedDoc.documentElement(), QString());
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        const QDomDocument expectedDoc = DomCompare::parse(
+            expected, {{QStringLiteral("$seed"), b.subject->attributes.value(QStringLiteral("seed"))}}, &error);
+        QVERIFY2(!expectedDoc.isNull(), qPrintable(error));
+        COMPARE_DOM(*written, expectedDoc.documentElement());
         QCOMPARE(b.subject->typeName(), typeNameAfter);
     }
 
