@@ -12,6 +12,7 @@
 #include <QDomElement>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSet>
 #include <algorithm>
 
 double Canvas::scaleFactor = 1.0;
@@ -26,6 +27,19 @@ bool isSwitch(Entity* e)
 bool isWaterMarker(Entity* e)
 {
     return e->typeName() == QLatin1String("Water");
+}
+
+// The switch whose connector comes and goes with e: e itself, or the switch a
+// DummyEntity stands for when a switch has been linked to another one. Its
+// connector stays listed then, and must not outlive the dummy's stay on the canvas.
+SwitchEntity* switchWithConnector(Entity* e)
+{
+    if (auto* dummy = dynamic_cast<DummyEntity*>(e))
+        e = dummy->wrappedEntity;
+    if (!e || !isSwitch(e))
+        return nullptr;
+    auto* sw = dynamic_cast<SwitchEntity*>(e);
+    return sw && sw->connector ? sw : nullptr;
 }
 } // namespace
 
@@ -96,10 +110,8 @@ int Canvas::addEntity(Entity* entity)
         return entities.size() - 1;
     }
     entities.append(entity);
-    if (isSwitch(entity)) {
-        if (auto* sw = dynamic_cast<SwitchEntity*>(entity))
-            entities.append(sw->connector);
-    }
+    if (SwitchEntity* sw = switchWithConnector(entity))
+        entities.append(sw->connector);
     repaint();
     return entities.size() - 1;
 }
@@ -122,12 +134,60 @@ void Canvas::removeEntity(Entity* entity)
         Entity* target = dummy->wrappedEntity;
         if (target && target->connectedSwitch)
             target->connectedSwitch->disconnect(target);
+    }
+    if (SwitchEntity* sw = switchWithConnector(entity))
+        entities.removeAll(sw->connector);
+}
+
+bool Canvas::controls(Entity* from, Entity* to)
+{
+    QSet<Entity*> seen;
+    QList<Entity*> pending{from};
+    while (!pending.isEmpty()) {
+        Entity* e = pending.takeLast();
+        if (e == to)
+            return true;
+        if (!e || seen.contains(e))
+            continue;
+        seen.insert(e);
+        if (auto* sw = dynamic_cast<SwitchEntity*>(e)) {
+            for (Entity* target : qAsConst(sw->targets))
+                pending.append(target);
+        }
+    }
+    return false;
+}
+
+bool Canvas::isOnCanvas(Entity* entity) const
+{
+    if (!entity)
+        return false;
+    for (Entity* e : entities) {
+        if (e == entity)
+            return true;
+        if (auto* dummy = dynamic_cast<DummyEntity*>(e); dummy && dummy->wrappedEntity == entity)
+            return true;
+    }
+    return false;
+}
+
+SwitchEntity* Canvas::linkedSwitch(Entity* entity)
+{
+    auto* dummy = dynamic_cast<DummyEntity*>(entity);
+    if (!dummy || !dummy->wrappedEntity)
+        return nullptr;
+    return dummy->wrappedEntity->connectedSwitch;
+}
+
+void Canvas::restoreLink(Entity* entity, SwitchEntity* sw)
+{
+    auto* dummy = dynamic_cast<DummyEntity*>(entity);
+    if (!dummy || !sw || !dummy->wrappedEntity || dummy->wrappedEntity->connectedSwitch)
         return;
-    }
-    if (isSwitch(entity)) {
-        if (auto* sw = dynamic_cast<SwitchEntity*>(entity))
-            entities.removeAll(sw->connector);
-    }
+    if (!entities.contains(dummy) || !isOnCanvas(sw) || controls(dummy->wrappedEntity, sw))
+        return;
+    sw->connect(dummy->wrappedEntity);
+    repaint();
 }
 
 void Canvas::clearEntities()

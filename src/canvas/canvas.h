@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QWidget>
 
+class Command;
 class CommandMoveEntities;
 class CommandScaleEntity;
 class Entity;
@@ -47,6 +48,18 @@ public:
     int addEntity(Entity* entity);
     void removeEntity(Entity* entity);
     void clearMap();
+    // An entity is on the canvas when it is listed or stands behind a listed DummyEntity.
+    bool isOnCanvas(Entity* entity) const;
+
+    // Link bookkeeping for the commands. Taking a DummyEntity off the canvas
+    // unlinks its target; linkedSwitch tells beforehand which switch that was
+    // (null for anything but a linked dummy), and restoreLink connects the target
+    // again once the dummy is back, provided the switch is on the canvas and the
+    // target has not been linked elsewhere meanwhile.
+    static SwitchEntity* linkedSwitch(Entity* entity);
+    void restoreLink(Entity* entity, SwitchEntity* sw);
+    // True when `from` is `to` or controls it, directly or through other switches.
+    static bool controls(Entity* from, Entity* to);
 
     // Selection
     void selectOnly(Entity* entity);
@@ -129,6 +142,29 @@ public:
 private:
     void clearEntities();
     void clearSelectionFlags();
+
+    // Input (canvasinput.cpp): one function per gesture.
+    static QPoint mapPoint(QPointF localPos);
+    void pressLeft(QPoint p, Qt::KeyboardModifiers modifiers);
+    void addPathPoint(QPoint p);
+    void startResize(Entity* entity);
+    void startLink(Entity* connector);
+    void startMove(QPoint p);
+    bool startPathPointDrag(QPoint p);
+    void startRubberBand(QPoint p);
+    void placeFromPalette(Entity* entity, QPoint p, Qt::KeyboardModifiers modifiers);
+    QPoint placementFor(Entity* entity, QPoint p) const;
+    void resizeTo(QPoint p);
+    void updateCursor(QPoint p);
+    void panTo(QPoint globalPos);
+    void finishLink(QPoint p);
+    bool acceptsLink(SwitchEntity* sw, Entity* target) const;
+    void finishMove();
+    void finishResize();
+    void abandonPendingCommands();
+    void record(Command* command);
+    void deleteSelection();
+    void selectAll();
 
     static double scaleFactor;
 };

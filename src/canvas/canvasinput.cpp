@@ -1,14 +1,544 @@
-// Provisional: the canvas ignores input until the editing gestures are built.
+// Mouse, wheel, keyboard and context menu of the canvas, and the mirror commands.
 #include "canvas.h"
 
-#include <QKeyEvent>
+#include "areaconstraintentity.h"
+#include "commandaddentity.h"
+#include "commanddeleteentity.h"
+#include "commandmoveentities.h"
+#include "commandscaleentity.h"
+#include "dummyentity.h"
+#include "entity.h"
+#include "imageentity.h"
+#include "mainwindow.h"
+#include "mapmath.h"
+#include "path.h"
+#include "portalentity.h"
+#include "switchentity.h"
 
-void Canvas::mousePressEvent(QMouseEvent*) {}
-void Canvas::mouseReleaseEvent(QMouseEvent*) {}
-void Canvas::mouseMoveEvent(QMouseEvent*) {}
-void Canvas::wheelEvent(QWheelEvent*) {}
-void Canvas::keyPressEvent(QKeyEvent*) {}
-void Canvas::keyReleaseEvent(QKeyEvent*) {}
-void Canvas::contextMenuEvent(QContextMenuEvent*) {}
-void Canvas::mirrorHorizontally() {}
-void Canvas::mirrorVertically() {}
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSet>
+#include <QTextStream>
+#include <QWheelEvent>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Nearest integer, halves rounded up (toward positive infinity).
+int roundHalfUp(double value)
+{
+    return MapMath::clampToInt(qint64(std::floor(value + 0.5)));
+}
+
+QPoint roundHalfUp(QPointF p)
+{
+    return QPoint(roundHalfUp(p.x()), roundHalfUp(p.y()));
+}
+
+bool isSecondaryHalf(Entity* e)
+{
+    if (auto* portal = dynamic_cast<PortalEntity*>(e))
+        return portal->isSecondary;
+    if (auto* area = dynamic_cast<AreaConstraintEntity*>(e))
+        return area->isSecondary;
+    return false;
+}
+
+void writeLine(const char* line)
+{
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+QPoint Canvas::mapPoint(QPointF localPos)
+{
+    const QPoint pixel = roundHalfUp(localPos);
+    const double s = scale();
+    return roundHalfUp(QPointF(pixel.x() / s, pixel.y() / s));
+}
+
+void Canvas::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = mapPoint(event->localPos());
+    if (event->button() == Qt::LeftButton) {
+        if (event->modifiers() & Qt::ShiftModifier)
+            addPathPoint(p);
+        else
+            pressLeft(p, event->modifiers());
+    } else if (event->button() == Qt::MiddleButton) {
+        panning = true;
+        panAnchor = roundHalfUp(event->screenPos());
+    }
+}
+
+void Canvas::pressLeft(QPoint p, Qt::KeyboardModifiers modifiers)
+{
+    // A press whose release never arrived must not leave its command dangling.
+    abandonPendingCommands();
+
+    if (Entity* e = entityAt(p)) {
+        if (!selection.contains(e))
+            selectOnly(e);
+        resizeHandle = e->handleAt(p);
+        if (resizeHandle != HandleNone)
+            startResize(e);
+        else if (e->kind() == KindConnector)
+            startLink(e);
+        else
+            startMove(p);
+        return;
+    }
+
+    if (startPathPointDrag(p))
+        return;
+    selectOnly(nullptr);
+    movingEntities.clear();
+    resizeTarget = nullptr;
+    resizeHandle = HandleNone;
+    Entity* created = mainWindow ? mainWindow->createPaletteEntity() : nullptr;
+    if (created)
+        placeFromPalette(created, p, modifiers);
+    else
+        startRubberBand(p);
+}
+
+void Canvas::addPathPoint(QPoint p)
+{
+    if (selection.size() != 1)
+        return;
+    Entity* e = selection.first();
+    if (!e || !e->path || e->typeName() != QLatin1String("MovingBox"))
+        return;
+    e->path->addPoint(p - e->pos());
+    repaint();
+}
+
+void Canvas::startResize(Entity* entity)
+{
+    resizeTarget = entity;
+    pendingScale = new CommandScaleEntity(this, entity, entity->pos(), entity->size(), entity->pos(), entity->size());
+}
+
+void Canvas::startLink(Entity* connector)
+{
+    linking = true;
+    linkSource = connector;
+}
+
+void Canvas::startMove(QPoint p)
+{
+    movingEntities = selection;
+    pendingMove = new CommandMoveEntities(this, movingEntities);
+    pendingMove->setStartPoint(p);
+}
+
+bool Canvas::startPathPointDrag(QPoint p)
+{
+    if (selection.isEmpty() || !selection.first() || !selection.first()->path)
+        return false;
+    draggedPathPoint = selection.first()->path->pointAt(p);
+    if (!draggedPathPoint)
+        return false;
+    pathPointGrabOffset = p - *draggedPathPoint;
+    return true;
+}
+
+void Canvas::startRubberBand(QPoint p)
+{
+    rubberBand = QRect(QPoint(p.x(), p.y()), QPoint(p.x() - 1, p.y() - 1));
+    rubberBandActive = true;
+}
+
+QPoint Canvas::placementFor(Entity* entity, QPoint p) const
+{
+    if (!useGrid_)
+        return p;
+    const int g = gridSize_;
+    const QSize size = entity->size();
+    int x = MapMath::snapTowardZero(p.x(), g);
+    int y = MapMath::snapTowardZero(p.y(), g);
+    if (snapRight)
+        x = MapMath::sub(x, MapMath::remainder(size.width(), g));
+    if (snapBottom)
+        y = MapMath::sub(y, MapMath::remainder(size.height(), g));
+    return QPoint(x, y);
+}
+
+void Canvas::placeFromPalette(Entity* entity, QPoint p, Qt::KeyboardModifiers modifiers)
+{
+    record(new CommandAddEntity(this, entity, placementFor(entity, p)));
+    // Holding Ctrl keeps the entry, so that every further press places another one.
+    if (!(modifiers & Qt::ControlModifier) && mainWindow)
+        mainWindow->clearPaletteSelection();
+}
+
+void Canvas::record(Command* command)
+{
+    if (mainWindow) {
+        mainWindow->pushCommand(command);
+        return;
+    }
+    // Without a window there is no history to own the command: perform it and let it go.
+    command->redo();
+    delete command;
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pixel = roundHalfUp(event->localPos());
+    const QPoint p = mapPoint(event->localPos());
+    mousePos = p;
+    if (mainWindow)
+        mainWindow->showStatus(QStringLiteral("x=%1 y=%2").arg(pixel.x()).arg(pixel.y()));
+
+    if (event->buttons() & Qt::LeftButton) {
+        if (!movingEntities.isEmpty()) {
+            if (pendingMove)
+                pendingMove->dragTo(p);
+            dragMoved = true;
+            repaint();
+        } else if (resizeTarget) {
+            dragMoved = false;
+            linking = false;
+            resizeTo(p);
+            repaint();
+        } else if (linking) {
+            repaint();
+        } else if (draggedPathPoint) {
+            *draggedPathPoint = p - pathPointGrabOffset;
+            repaint();
+        } else if (rubberBandActive) {
+            rubberBand.setRight(p.x() - 1);
+            rubberBand.setBottom(p.y() - 1);
+            repaint();
+            return;
+        } else {
+            updateCursor(p);
+        }
+    }
+    if (panning)
+        panTo(roundHalfUp(event->screenPos()));
+}
+
+void Canvas::resizeTo(QPoint p)
+{
+    Entity* t = resizeTarget;
+    const int X = t->pos().x();
+    const int Y = t->pos().y();
+    const int W = t->size().width();
+    const int H = t->size().height();
+    // The size that keeps the opposite edge where it was, after the snapped move.
+    auto keptWidth = [&] { return MapMath::clampToInt(qint64(W) + X - t->pos().x()); };
+    auto keptHeight = [&] { return MapMath::clampToInt(qint64(H) + Y - t->pos().y()); };
+    const int toX = MapMath::sub(p.x(), X);
+    const int toY = MapMath::sub(p.y(), Y);
+
+    switch (resizeHandle) {
+    case HandleTopLeft:
+        t->setPosSnapped(p);
+        t->setSizeSnapped(keptWidth(), keptHeight());
+        break;
+    case HandleTopRight:
+        t->setPosSnapped(X, p.y());
+        t->setSizeSnapped(toX, keptHeight());
+        break;
+    case HandleBottomLeft:
+        if (W >= 32) {
+            t->setPosSnapped(p.x(), Y);
+            t->setSizeSnapped(keptWidth(), toY);
+        }
+        break;
+    case HandleBottomRight:
+        t->setSizeSnapped(toX, toY);
+        break;
+    case HandleLeft:
+        if (W >= 32) {
+            t->setPosSnapped(p.x(), Y);
+            t->setSizeSnapped(keptWidth(), H);
+        }
+        break;
+    case HandleRight:
+        t->setSizeSnapped(toX, H);
+        break;
+    case HandleTop:
+        t->setPosSnapped(X, p.y());
+        t->setSizeSnapped(W, keptHeight());
+        break;
+    case HandleBottom:
+        t->setSizeSnapped(W, toY);
+        break;
+    default:
+        resizeTarget = nullptr;
+        delete pendingScale;
+        pendingScale = nullptr;
+        break;
+    }
+}
+
+void Canvas::updateCursor(QPoint p)
+{
+    Entity* e = entityAt(p);
+    resizeHandle = e ? e->handleAt(p) : int(HandleNone);
+    switch (e ? resizeHandle : int(HandleNone)) {
+    case HandleTopLeft:
+    case HandleBottomRight:
+        setCursor(Qt::SizeFDiagCursor);
+        break;
+    case HandleTopRight:
+    case HandleBottomLeft:
+        setCursor(Qt::SizeBDiagCursor);
+        break;
+    case HandleTop:
+    case HandleBottom:
+        setCursor(Qt::SizeVerCursor);
+        break;
+    case HandleLeft:
+    case HandleRight:
+        setCursor(Qt::SizeHorCursor);
+        break;
+    default:
+        setCursor(Qt::ArrowCursor);
+        break;
+    }
+}
+
+void Canvas::panTo(QPoint globalPos)
+{
+    // The scroll bars are off: panning moves the canvas widget itself inside the viewport.
+    move(x() + globalPos.x() - panAnchor.x(), y() + globalPos.y() - panAnchor.y());
+    panAnchor = globalPos;
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = mapPoint(event->localPos());
+    if (event->button() == Qt::LeftButton) {
+        if (!dragMoved && !linking && rubberBandActive && std::abs(qint64(rubberBand.width())) > 5
+            && std::abs(qint64(rubberBand.height())) > 5)
+            selectInRubberBand();
+        if (linking)
+            finishLink(p);
+        if (!movingEntities.isEmpty() || pendingMove)
+            finishMove();
+        else if (draggedPathPoint)
+            draggedPathPoint = nullptr;
+        else if (resizeTarget || pendingScale)
+            finishResize();
+        rubberBandActive = false;
+        repaint();
+    } else if (event->button() == Qt::MiddleButton) {
+        panning = false;
+    }
+}
+
+void Canvas::finishLink(QPoint p)
+{
+    linking = false;
+    auto* connector = dynamic_cast<ConnectorEntity*>(linkSource);
+    SwitchEntity* sw = connector ? connector->switchEntity : nullptr;
+    Entity* target = entityAt(p);
+    if (!sw || !acceptsLink(sw, target))
+        return;
+    sw->connect(target);
+    auto* dummy = new DummyEntity(target);
+    entities.removeAll(target);
+    entities.append(dummy);
+    // From now on the canvas knows the target only through its dummy; the
+    // recorded steps and the gesture lists must follow, or undo would list the
+    // target a second time beside the dummy that owns it.
+    for (QLinkedList<Entity*>* list : {&selection, &movingEntities}) {
+        for (Entity*& e : *list) {
+            if (e == target)
+                e = dummy;
+        }
+    }
+    if (mainWindow)
+        mainWindow->history.replaceEntity(target, dummy);
+}
+
+bool Canvas::acceptsLink(SwitchEntity* sw, Entity* target) const
+{
+    if (!target || target == sw)
+        return false;
+    // A connector is only a handle, a dummy already stands for a linked target,
+    // and a portal's exit or an area belongs to its first half, which would then
+    // have two owners.
+    if (target->kind() == KindConnector || dynamic_cast<DummyEntity*>(target) || isSecondaryHalf(target))
+        return false;
+    // A switch that controls sw, directly or through other switches, would end
+    // up controlling itself: painting and writing would never end.
+    return !Canvas::controls(target, sw);
+}
+
+void Canvas::finishMove()
+{
+    movingEntities.clear();
+    if (pendingMove) {
+        CommandMoveEntities* command = pendingMove;
+        pendingMove = nullptr;
+        command->recordNewPositions();
+        record(command);
+    }
+    dragMoved = false;
+}
+
+void Canvas::finishResize()
+{
+    if (pendingScale && resizeTarget) {
+        CommandScaleEntity* command = pendingScale;
+        pendingScale = nullptr;
+        command->setNewPosition(resizeTarget->pos());
+        command->setNewSize(resizeTarget->size());
+        record(command);
+    }
+    delete pendingScale;
+    pendingScale = nullptr;
+    resizeTarget = nullptr;
+    resizeHandle = HandleNone;
+}
+
+void Canvas::abandonPendingCommands()
+{
+    delete pendingMove;
+    pendingMove = nullptr;
+    delete pendingScale;
+    pendingScale = nullptr;
+    movingEntities.clear();
+    resizeTarget = nullptr;
+    draggedPathPoint = nullptr;
+    linking = false;
+    dragMoved = false;
+}
+
+void Canvas::wheelEvent(QWheelEvent* event)
+{
+    const double s = scale();
+    double zoom = s + event->angleDelta().y() / 2880.0;
+    if (zoom <= 0.1)
+        zoom = 0.1;
+    else if (zoom >= 1.0)
+        zoom = 1.0;
+    scaleFactor = zoom;
+
+    QString text;
+    QTextStream(&text) << "scale=" << zoom;
+    if (mainWindow)
+        mainWindow->showStatus(text);
+
+    // Scaling the offset keeps the map point at the viewport's top-left corner in place.
+    move(int(x() / s * zoom), int(y() / s * zoom));
+    repaint();
+}
+
+void Canvas::keyPressEvent(QKeyEvent* event)
+{
+    // Tested in this order; the first standard key that matches acts.
+    if (event->matches(QKeySequence::Delete)) {
+        deleteSelection();
+        return;
+    }
+    // There is no clipboard: these keys only leave a trace on standard output.
+    if (event->matches(QKeySequence::Copy)) {
+        writeLine("copy\n");
+        return;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        writeLine("cut\n");
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        writeLine("paste\n");
+        return;
+    }
+    struct WindowKey {
+        QKeySequence::StandardKey key;
+        void (MainWindow::*slot)();
+    };
+    static const WindowKey windowKeys[] = {
+        {QKeySequence::Undo, &MainWindow::onUndo},
+        {QKeySequence::Redo, &MainWindow::onRedo},
+        {QKeySequence::New, &MainWindow::newMap},
+        {QKeySequence::Open, qOverload<>(&MainWindow::openMap)},
+        {QKeySequence::Save, &MainWindow::saveMap},
+        {QKeySequence::SaveAs, &MainWindow::saveMapAs},
+        {QKeySequence::HelpContents, &MainWindow::onHelp},
+        {QKeySequence::Quit, &MainWindow::onQuit},
+    };
+    for (const WindowKey& windowKey : windowKeys) {
+        if (event->matches(windowKey.key)) {
+            if (mainWindow)
+                (mainWindow->*windowKey.slot)();
+            return;
+        }
+    }
+    if (event->matches(QKeySequence::SelectAll))
+        selectAll();
+}
+
+void Canvas::deleteSelection()
+{
+    record(new CommandDeleteEntity(this, selection));
+    selection.clear();
+    selectOnly(nullptr);
+}
+
+void Canvas::selectAll()
+{
+    selection.clear();
+    // Visited back to front and prepended: the front-most entity comes first.
+    for (Entity* e : qAsConst(entities)) {
+        e->setSelected(true);
+        selection.prepend(e);
+    }
+    repaint();
+}
+
+void Canvas::keyReleaseEvent(QKeyEvent* event)
+{
+    // Releasing Ctrl ends placing one entity after another.
+    if (event->key() == Qt::Key_Control && mainWindow)
+        mainWindow->clearPaletteSelection();
+}
+
+void Canvas::contextMenuEvent(QContextMenuEvent* event)
+{
+    const double s = scale();
+    const QPoint p = roundHalfUp(QPointF(event->pos().x() / s, event->pos().y() / s));
+    selectOnly(entityAt(p));
+    if (mainWindow && mainWindow->editMenu)
+        mainWindow->editMenu->exec(QCursor::pos());
+}
+
+void Canvas::mirrorHorizontally()
+{
+    if (selection.isEmpty() || !selection.first())
+        return;
+    for (Entity* e : qAsConst(selection)) {
+        if (e->kind() != KindImage)
+            continue;
+        if (auto* image = dynamic_cast<ImageEntity*>(e))
+            image->toggleMirroredHorizontally();
+    }
+    repaint();
+}
+
+void Canvas::mirrorVertically()
+{
+    if (selection.isEmpty() || !selection.first())
+        return;
+    for (Entity* e : qAsConst(selection)) {
+        if (e->kind() == KindImage) {
+            if (auto* image = dynamic_cast<ImageEntity*>(e))
+                image->toggleMirroredVertically();
+        }
+        if (e->typeName() == QLatin1String("Spikes"))
+            e->setFlippedVertically(!e->flippedVertically);
+    }
+    repaint();
+}

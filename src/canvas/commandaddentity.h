@@ -6,6 +6,7 @@
 
 class Canvas;
 class Entity;
+class SwitchEntity;
 
 // Puts a new entity on the canvas at a position.
 class CommandAddEntity : public Command
@@ -14,8 +15,20 @@ public:
     CommandAddEntity(Canvas* canvas, Entity* entity, QPoint position);
     void undo() override;
     void redo() override;
+    QList<Entity*> referencedEntities() const override;
+    void replaceEntity(Entity* from, Entity* to) override;
+    Canvas* targetCanvas() const override { return canvas; }
 
     Entity* entity = nullptr; // not owned
     QPoint position;
     Canvas* canvas = nullptr;
+
+private:
+    // A placed "Water" marker replaces the map's water surface; undo gives the
+    // previous one back.
+    bool previousHasWater = false;
+    int previousWaterLevel = 0;
+    // Once the entity has been linked to a switch, `entity` is its DummyEntity;
+    // undo unlinks it, so redo needs to know where it belonged.
+    SwitchEntity* linkedSwitch = nullptr; // not owned
 };

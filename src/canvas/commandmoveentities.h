@@ -24,6 +24,9 @@ public:
     void recordNewPositions();
     void undo() override;
     void redo() override;
+    QList<Entity*> referencedEntities() const override;
+    void replaceEntity(Entity* from, Entity* to) override;
+    Canvas* targetCanvas() const override { return canvas; }
 
     QLinkedList<Move> moves;
     Canvas* canvas = nullptr;

@@ -18,6 +18,9 @@ public:
     void setNewSize(QSize s) { newSize = s; }
     void undo() override;
     void redo() override;
+    QList<Entity*> referencedEntities() const override;
+    void replaceEntity(Entity* from, Entity* to) override;
+    Canvas* targetCanvas() const override { return canvas; }
 
     Entity* entity = nullptr; // not owned
     Canvas* canvas = nullptr;

@@ -1,6 +1,84 @@
 #include "undohistory.h"
 
+#include "areaconstraintentity.h"
+#include "canvas.h"
 #include "command.h"
+#include "commandmoveentities.h"
+#include "commandscaleentity.h"
+#include "dummyentity.h"
+#include "portalentity.h"
+#include "switchentity.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+using TargetOwners = QHash<Entity*, Entity*>; // target -> the DummyEntity that owns it
+
+// The entity whose destruction takes e with it, or null when nothing owns e.
+Entity* ownerOf(Entity* e, const TargetOwners& dummies)
+{
+    if (auto* connector = dynamic_cast<ConnectorEntity*>(e))
+        return connector->switchEntity;
+    if (auto* portal = dynamic_cast<PortalEntity*>(e); portal && portal->isSecondary)
+        return portal->partner();
+    if (auto* area = dynamic_cast<AreaConstraintEntity*>(e); area && area->isSecondary)
+        return area->partner();
+    return dummies.value(e);
+}
+
+Entity* rootOf(Entity* e, const TargetOwners& dummies)
+{
+    QSet<Entity*> seen;
+    while (Entity* owner = ownerOf(e, dummies)) {
+        if (seen.contains(owner))
+            break;
+        seen.insert(e);
+        e = owner;
+    }
+    return e;
+}
+
+void addAll(QList<Entity*>& list, const QLinkedList<Entity*>& more)
+{
+    for (Entity* e : more)
+        list.append(e);
+}
+
+// What the canvas still works with beyond its list: the entities of a gesture
+// in progress, whose command will be recorded at the release.
+QList<Entity*> heldByCanvas(Canvas* canvas)
+{
+    QList<Entity*> held;
+    addAll(held, canvas->entities);
+    addAll(held, canvas->movingEntities);
+    if (canvas->resizeTarget)
+        held.append(canvas->resizeTarget);
+    if (canvas->linkSource)
+        held.append(canvas->linkSource);
+    if (canvas->pendingMove)
+        held += canvas->pendingMove->referencedEntities();
+    if (canvas->pendingScale)
+        held += canvas->pendingScale->referencedEntities();
+    return held;
+}
+
+// The selection may hold an entity that is not listed (a "Water" marker just
+// placed); it must not keep pointing at one that is gone.
+void deselect(Canvas* canvas, const QSet<Entity*>& gone)
+{
+    if (canvas->draggedPathPoint && !canvas->selection.isEmpty() && gone.contains(canvas->selection.first()))
+        canvas->draggedPathPoint = nullptr;
+    for (auto it = canvas->selection.begin(); it != canvas->selection.end();) {
+        if (gone.contains(*it))
+            it = canvas->selection.erase(it);
+        else
+            ++it;
+    }
+}
+
+} // namespace
 
 UndoHistory::~UndoHistory()
 {
@@ -9,9 +87,12 @@ UndoHistory::~UndoHistory()
 
 void UndoHistory::push(Command* command)
 {
-    qDeleteAll(redoStack);
-    redoStack.clear();
+    QLinkedList<Command*> dropped;
+    dropped.swap(redoStack);
+    // The new command is recorded first, so that whatever it refers to counts as
+    // still in use while the dropped commands are reclaimed.
     undoStack.append(command);
+    discard(dropped);
     command->redo();
 }
 
@@ -38,8 +119,65 @@ bool UndoHistory::canRedo() const { return !redoStack.isEmpty(); }
 
 void UndoHistory::clear()
 {
-    qDeleteAll(undoStack);
-    undoStack.clear();
-    qDeleteAll(redoStack);
+    QLinkedList<Command*> all;
+    all.swap(undoStack);
+    all += redoStack;
     redoStack.clear();
+    discard(all);
+}
+
+void UndoHistory::replaceEntity(Entity* from, Entity* to)
+{
+    for (Command* command : qAsConst(undoStack))
+        command->replaceEntity(from, to);
+    for (Command* command : qAsConst(redoStack))
+        command->replaceEntity(from, to);
+}
+
+void UndoHistory::discard(QLinkedList<Command*> commands)
+{
+    if (commands.isEmpty())
+        return;
+    Canvas* canvas = nullptr;
+    QList<Entity*> released;
+    for (Command* command : qAsConst(commands)) {
+        if (!canvas)
+            canvas = command->targetCanvas();
+        released += command->referencedEntities();
+    }
+    qDeleteAll(commands);
+    if (released.isEmpty())
+        return;
+
+    QList<Entity*> inUse;
+    for (Command* command : qAsConst(undoStack))
+        inUse += command->referencedEntities();
+    for (Command* command : qAsConst(redoStack))
+        inUse += command->referencedEntities();
+    if (canvas)
+        inUse += heldByCanvas(canvas);
+
+    // A dummy sits on the canvas or in a command, never inside another entity,
+    // so these two lists know every dummy and thereby every owned target.
+    TargetOwners dummies;
+    for (const QList<Entity*>* list : {&inUse, &released}) {
+        for (Entity* e : *list) {
+            if (auto* dummy = dynamic_cast<DummyEntity*>(e); dummy && dummy->wrappedEntity)
+                dummies.insert(dummy->wrappedEntity, dummy);
+        }
+    }
+
+    QSet<Entity*> liveRoots;
+    for (Entity* e : qAsConst(inUse))
+        liveRoots.insert(rootOf(e, dummies));
+    QSet<Entity*> doomed;
+    for (Entity* e : qAsConst(released)) {
+        Entity* root = rootOf(e, dummies);
+        if (!liveRoots.contains(root))
+            doomed.insert(root);
+    }
+    if (canvas)
+        deselect(canvas, doomed);
+    // Roots own nothing of each other, so they may go in any order.
+    qDeleteAll(doomed);
 }

@@ -3,7 +3,23 @@
 #include <QLinkedList>
 
 class Command;
+class Entity;
 
+// The undo and redo stacks. The history owns every command on either stack.
+//
+// Commands never destroy entities, so an entity that is off the canvas and
+// known only to commands would be lost once those commands go. The history
+// reclaims such entities whenever it discards commands: an entity is destroyed
+// when no remaining command refers to it and neither the canvas nor another
+// entity holds it (listed on the canvas, a switch's connector, a portal's exit
+// or a constraint's area, the target of a DummyEntity). Anything the canvas is
+// still using for a gesture in progress is left alone as well.
+//
+// Contract with the owner: discarding commands looks at the canvas the
+// commands work on, so clear() (and the destructor, which calls it) must run
+// while that canvas and its entities still exist. Before the canvas is cleared
+// for another map, call clear() first and clearMap() afterwards: clear()
+// destroys what only the history kept alive, clearMap() what the canvas lists.
 class UndoHistory
 {
 public:
@@ -17,9 +33,15 @@ public:
     void redo();
     bool canUndo() const;
     bool canRedo() const;
-    // Forgets every command; used when the canvas's entities are replaced.
+    // Forgets every command and reclaims the entities only they kept alive.
     void clear();
+    // The canvas has put `to` in the place of `from` (a newly linked target's
+    // DummyEntity); every recorded command follows it.
+    void replaceEntity(Entity* from, Entity* to);
 
     QLinkedList<Command*> undoStack; // owned
     QLinkedList<Command*> redoStack; // owned
+
+private:
+    void discard(QLinkedList<Command*> commands);
 };

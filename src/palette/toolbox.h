@@ -6,7 +6,8 @@ class Entity;
 class FlowLayout;
 class ToolItem;
 
-// One palette: the entity types of one category as clickable icons.
+// One palette: the entity types of one category as clickable icons. Each
+// palette keeps its own selected entry.
 class ToolBox : public QFrame
 {
 public:
@@ -18,11 +19,19 @@ public:
     Entity* createEntity();
     QSize sizeHint() const override;
 
+    // The entries of a palette kind, in order: type name and whether entities
+    // made from it get all eight handles. Empty for any other kind.
+    struct Entry {
+        const char* typeName;
+        bool resizable;
+    };
+    static QList<Entry> entries(int category);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 public:
-    ToolItem* currentItem_ = nullptr;
+    ToolItem* currentItem_ = nullptr; // one of the items, which are children of the box
     int category = 0;
-    FlowLayout* layout = nullptr;
+    FlowLayout* layout = nullptr; // child of the box
 };

@@ -1,0 +1,101 @@
+#include "commanddeleteentity.h"
+
+#include "areaconstraintentity.h"
+#include "canvas.h"
+#include "dummyentity.h"
+#include "entity.h"
+#include "portalentity.h"
+#include "switchentity.h"
+
+namespace {
+
+// A portal's exit or a constraint's area is reached through entityAt, but it is
+// never listed on the canvas: its first half owns it and is what gets deleted.
+Entity* listedHalf(Entity* e)
+{
+    if (auto* portal = dynamic_cast<PortalEntity*>(e); portal && portal->isSecondary && portal->partner())
+        return portal->partner();
+    if (auto* area = dynamic_cast<AreaConstraintEntity*>(e); area && area->isSecondary && area->partner())
+        return area->partner();
+    return e;
+}
+
+// A connector whose switch is deleted along with it leaves and comes back with
+// that switch; listing it on its own would put it on the canvas twice on undo.
+bool travelsWithItsSwitch(Entity* e, const QLinkedList<Entity*>& list)
+{
+    auto* connector = dynamic_cast<ConnectorEntity*>(e);
+    if (!connector || !connector->switchEntity)
+        return false;
+    for (Entity* other : list) {
+        if (other == connector->switchEntity)
+            return true;
+        if (auto* dummy = dynamic_cast<DummyEntity*>(other); dummy && dummy->wrappedEntity == connector->switchEntity)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+CommandDeleteEntity::CommandDeleteEntity(Canvas* canvas, const QLinkedList<Entity*>& selection)
+    : canvas(canvas)
+{
+    QLinkedList<Entity*> mapped;
+    for (Entity* e : selection) {
+        if (!e)
+            continue;
+        Entity* listed = listedHalf(e);
+        // addEntity does not look for duplicates: an entity listed twice would be
+        // put on the canvas twice by undo and destroyed twice with the map.
+        if (!mapped.contains(listed))
+            mapped.append(listed);
+    }
+    for (Entity* e : qAsConst(mapped)) {
+        if (!travelsWithItsSwitch(e, mapped))
+            entities.append(e);
+    }
+}
+
+CommandDeleteEntity::~CommandDeleteEntity() = default;
+
+void CommandDeleteEntity::redo()
+{
+    for (Entity* e : qAsConst(entities)) {
+        if (SwitchEntity* sw = Canvas::linkedSwitch(e))
+            linkedSwitches.insert(e, sw);
+        canvas->removeEntity(e);
+    }
+    canvas->selectOnly(nullptr);
+}
+
+void CommandDeleteEntity::undo()
+{
+    for (Entity* e : qAsConst(entities))
+        canvas->addEntity(e);
+    // After every entity is back, so that a switch deleted together with the
+    // dummies of its targets is on the canvas again when they are linked to it.
+    for (Entity* e : qAsConst(entities))
+        canvas->restoreLink(e, linkedSwitches.value(e));
+    canvas->setSelection(entities);
+}
+
+QList<Entity*> CommandDeleteEntity::referencedEntities() const
+{
+    QList<Entity*> list;
+    for (Entity* e : entities)
+        list.append(e);
+    for (SwitchEntity* sw : linkedSwitches)
+        list.append(sw);
+    return list;
+}
+
+void CommandDeleteEntity::replaceEntity(Entity* from, Entity* to)
+{
+    for (Entity*& e : entities) {
+        if (e == from)
+            e = to;
+    }
+    if (linkedSwitches.contains(from))
+        linkedSwitches.insert(to, linkedSwitches.take(from));
+}

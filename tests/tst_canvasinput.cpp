@@ -1,0 +1,846 @@
+#include "areaconstraintentity.h"
+#include "canvasdriver.h"
+#include "commandmoveentities.h"
+#include "dummyentity.h"
+#include "imageentity.h"
+#include "path.h"
+#include "portalentity.h"
+#include "switchentity.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QWheelEvent>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+QColor pixelAt(Canvas* canvas, QPoint p)
+{
+    return QColor(canvas->grab(QRect(p, QSize(1, 1))).toImage().pixel(0, 0));
+}
+
+QString names(const QLinkedList<Entity*>& list)
+{
+    QStringList out;
+    for (Entity* e : list)
+        out << e->typeName();
+    return out.join(QLatin1Char(','));
+}
+
+// Everything the standard output receives while action runs.
+QString captureStdout(const std::function<void()>& action)
+{
+    std::fflush(stdout);
+    QTemporaryFile file;
+    if (!file.open())
+        return QStringLiteral("<no temporary file>");
+    const int saved = dup(STDOUT_FILENO);
+    dup2(file.handle(), STDOUT_FILENO);
+    action();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    file.seek(0);
+    return QString::fromUtf8(file.readAll());
+}
+
+// Runs inspect on the popup menu once it is up, then closes it, so that the
+// blocking QMenu::exec returns.
+void closePopupWhenShown(const std::function<void(QWidget*)>& inspect, int attemptsLeft = 200)
+{
+    QTimer::singleShot(5, [inspect, attemptsLeft] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            inspect(popup);
+            popup->close();
+        } else if (attemptsLeft > 0) {
+            closePopupWhenShown(inspect, attemptsLeft - 1);
+        }
+    });
+}
+
+struct LinkState {
+    QList<Entity*> entities;
+    QHash<SwitchEntity*, QList<Entity*>> targets;
+
+    static LinkState of(Canvas* canvas)
+    {
+        LinkState state;
+        for (Entity* e : qAsConst(canvas->entities)) {
+            state.entities << e;
+            Entity* inner = e;
+            if (auto* dummy = dynamic_cast<DummyEntity*>(e))
+                inner = dummy->wrappedEntity;
+            if (auto* sw = dynamic_cast<SwitchEntity*>(inner)) {
+                QList<Entity*> list;
+                for (Entity* t : qAsConst(sw->targets))
+                    list << t;
+                state.targets.insert(sw, list);
+            }
+        }
+        return state;
+    }
+    bool operator==(const LinkState& other) const
+    {
+        return entities == other.entities && targets == other.targets;
+    }
+};
+
+} // namespace
+
+class TestCanvasInput : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestSupport::ScratchWorkdir> scratch;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<CanvasDriver> driver;
+    Canvas* canvas = nullptr;
+
+    void useGrid(bool on)
+    {
+        if (window->useGridAction->isChecked() != on)
+            window->useGridAction->trigger();
+        QCOMPARE(canvas->useGrid(), on);
+    }
+
+    Entity* place(const QString& tab, const QString& type, QPoint p)
+    {
+        return driver->place(tab, type, p);
+    }
+
+    QAction* editAction(const QString& text) const
+    {
+        for (QAction* action : window->editMenu->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        scratch = TestSupport::enterScratchWorkdir();
+        window = TestSupport::showMainWindow();
+        driver = std::make_unique<CanvasDriver>(window.get());
+        canvas = window->canvas;
+        useGrid(false);
+    }
+    void cleanup()
+    {
+        driver.reset();
+        window.reset();
+        Canvas::setScale(1.0);
+        scratch.reset();
+    }
+
+    void canvasShowsEnoughForTheGestures()
+    {
+        // Every gesture below stays inside this part of the canvas.
+        QVERIFY2(window->scrollArea->viewport()->width() >= 500 && window->scrollArea->viewport()->height() >= 460,
+                 qPrintable(QStringLiteral("viewport only %1 by %2")
+                                .arg(window->scrollArea->viewport()->width())
+                                .arg(window->scrollArea->viewport()->height())));
+        QCOMPARE(canvas->pos(), QPoint(0, 0));
+    }
+
+    void placementFromEachPalette_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<bool>("snapRight");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("position");
+
+        QTest::newRow("box on the grid") << "Entities" << "Box" << true << false << QSize(64, 64) << QPoint(64, 64);
+        QTest::newRow("switch on the grid") << "Entities" << "Switch" << true << false << QSize(64, 64) << QPoint(64, 64);
+        QTest::newRow("portal on the grid") << "Entities" << "Portal" << true << false << QSize(64, 64) << QPoint(64, 64);
+        QTest::newRow("area constraint on the grid") << "Entities" << "AreaConstraint" << true << false << QSize(64, 64) << QPoint(64, 64);
+        QTest::newRow("enemy 40 high: bottom edge on the grid") << "Entities" << "Shark" << true << false << QSize(64, 40) << QPoint(64, 56);
+        QTest::newRow("image") << "Images" << "tree" << true << false << QSize(96, 160) << QPoint(64, 64);
+        QTest::newRow("creature 56 high") << "Vontrels" << "Vontrel" << true << false << QSize(56, 56) << QPoint(64, 40);
+        QTest::newRow("creature with snap right") << "Vontrels" << "Vontrel" << true << true << QSize(56, 56) << QPoint(40, 40);
+        QTest::newRow("60 wide with snap right") << "Vontrels" << "Wheelie" << true << true << QSize(60, 56) << QPoint(36, 40);
+        QTest::newRow("grid off: under the pointer") << "Entities" << "Shark" << false << false << QSize(64, 40) << QPoint(70, 70);
+        QTest::newRow("water sets the level") << "Entities" << "Water" << true << false << QSize(0, 0) << QPoint(64, 64);
+    }
+
+    void placementFromEachPalette()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, entry);
+        QFETCH(bool, grid);
+        QFETCH(bool, snapRight);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, position);
+        useGrid(grid);
+        if (snapRight)
+            window->snapRightAction->trigger();
+        place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(400, 300));
+        const QList<Entity*> before = LinkState::of(canvas).entities;
+
+        ToolItem* item = driver->choose(tab, entry);
+        QVERIFY(item);
+        driver->click(QPoint(70, 70));
+
+        QVERIFY2(!item->isSelected(), "the palette entry stays chosen after a placement without Ctrl");
+        QVERIFY(window->undoAction->isEnabled());
+        if (entry == QLatin1String("Water")) {
+            QCOMPARE(canvas->entities.size(), before.size());
+            QVERIFY(canvas->hasWater);
+            QCOMPARE(canvas->waterLevel, position.y());
+            return;
+        }
+        QCOMPARE(canvas->selection.size(), 1);
+        Entity* placed = canvas->selection.first();
+        QCOMPARE(placed->typeName(), entry);
+        QCOMPARE(placed->size(), size);
+        QCOMPARE(placed->pos(), position);
+        if (auto* sw = dynamic_cast<SwitchEntity*>(placed)) {
+            // The connector lies directly in front of its switch.
+            QCOMPARE(canvas->entities.last(), sw->connector);
+            QCOMPARE(*(canvas->entities.end() - 2), placed);
+        } else {
+            QCOMPARE(canvas->entities.last(), placed);
+        }
+        QCOMPARE(LinkState::of(canvas).entities.mid(0, before.size()), before);
+        if (auto* portal = dynamic_cast<PortalEntity*>(placed))
+            QCOMPARE(portal->partner()->pos(), position + QPoint(50, 0));
+        if (auto* area = dynamic_cast<AreaConstraintEntity*>(placed))
+            QCOMPARE(area->partner()->rect(), QRect(position + QPoint(50, 0), QSize(500, 100)));
+    }
+
+    void ctrlPlacesRepeatedlyUntilReleased()
+    {
+        ToolItem* item = driver->choose(QStringLiteral("Entities"), QStringLiteral("Key"));
+        driver->click(QPoint(100, 100), Qt::ControlModifier);
+        QVERIFY(item->isSelected());
+        driver->click(QPoint(300, 100), Qt::ControlModifier);
+        QCOMPARE(canvas->entities.size(), 2);
+        QCOMPARE(canvas->entities.last()->pos(), QPoint(300, 100));
+        QVERIFY(item->isSelected());
+
+        QTest::keyRelease(canvas, Qt::Key_Control);
+        QVERIFY2(!item->isSelected(), "releasing Ctrl keeps the entry chosen");
+        driver->click(QPoint(100, 300));
+        QCOMPARE(canvas->entities.size(), 2);
+    }
+
+    void pressOnAnEntityPlacesNothing()
+    {
+        Entity* key = place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(100, 100));
+        canvas->selectOnly(nullptr);
+        ToolItem* item = driver->choose(QStringLiteral("Entities"), QStringLiteral("Box"));
+        driver->click(QPoint(120, 120));
+        QCOMPARE(canvas->entities.size(), 1);
+        QCOMPARE(names(canvas->selection), QStringLiteral("Key"));
+        QCOMPARE(canvas->selection.first(), key);
+        QVERIFY(item->isSelected());
+    }
+
+    void onlyTheFrontPaletteIsAsked()
+    {
+        driver->choose(QStringLiteral("Entities"), QStringLiteral("Box"));
+        driver->choose(QStringLiteral("Images"), QStringLiteral("tree"));
+        window->imagesToolBox->setCurrentItem(nullptr);
+        driver->press(QPoint(100, 100));
+        QVERIFY2(canvas->rubberBandActive, "a press without an entry in the front palette starts a rubber band");
+        driver->release(QPoint(100, 100));
+        QVERIFY(canvas->entities.isEmpty());
+    }
+
+    void moveGroup_data()
+    {
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<QPoint>("boxTo");
+        QTest::addColumn<QPoint>("sharkTo");
+        QTest::newRow("off the grid: by the pointer's travel") << false << QPoint(140, 170) << QPoint(340, 265);
+        QTest::newRow("on the grid: each member aligned on its own") << true << QPoint(128, 160) << QPoint(320, 248);
+    }
+
+    void moveGroup()
+    {
+        QFETCH(bool, grid);
+        QFETCH(QPoint, boxTo);
+        QFETCH(QPoint, sharkTo);
+        Entity* box = place(QStringLiteral("Entities"), QStringLiteral("Box"), QPoint(100, 110));
+        Entity* shark = place(QStringLiteral("Entities"), QStringLiteral("Shark"), QPoint(300, 205));
+        QCOMPARE(box->pos(), QPoint(100, 110));
+        QCOMPARE(shark->pos(), QPoint(300, 205));
+        useGrid(grid);
+        driver->key(QKeySequence::SelectAll);
+        QCOMPARE(canvas->selection.size(), 2);
+        const int recorded = window->history.undoStack.size();
+
+        // Inside the box, away from its handles.
+        driver->press(QPoint(130, 140));
+        QCOMPARE(canvas->selection.size(), 2);
+        driver->move(QPoint(170, 200));
+        QCOMPARE(box->pos(), boxTo);
+        QCOMPARE(shark->pos(), sharkTo);
+        driver->release(QPoint(170, 200));
+        QCOMPARE(window->history.undoStack.size(), recorded + 1);
+        QVERIFY(canvas->pendingMove == nullptr);
+        QVERIFY(canvas->movingEntities.isEmpty());
+
+        window->onUndo();
+        QCOMPARE(box->pos(), QPoint(100, 110));
+        QCOMPARE(shark->pos(), QPoint(300, 205));
+        window->onRedo();
+        QCOMPARE(box->pos(), boxTo);
+        QCOMPARE(shark->pos(), sharkTo);
+    }
+
+    void pressOnAnUnselectedEntityMovesOnlyIt()
+    {
+        Entity* box = place(QStringLiteral("Entities"), QStringLiteral("Box"), QPoint(100, 100));
+        Entity* key = place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(300, 100));
+        canvas->selectOnly(box);
+        driver->drag(QPoint(310, 110), QPoint(330, 140));
+        QCOMPARE(names(canvas->selection), QStringLiteral("Key"));
+        QCOMPARE(key->pos(), QPoint(320, 130));
+        QCOMPARE(box->pos(), QPoint(100, 100));
+    }
+
+    void portalHalvesAreDraggedAlone()
+    {
+        auto* portal = dynamic_cast<PortalEntity*>(place(QStringLiteral("Entities"), QStringLiteral("Portal"), QPoint(100, 100)));
+        QVERIFY(portal);
+        PortalEntity* exit = portal->partner();
+        QCOMPARE(exit->pos(), QPoint(150, 100));
+        // The rectangles overlap; the overlap belongs to the exit.
+        driver->click(QPoint(155, 110));
+        QCOMPARE(canvas->selection.first(), exit);
+        driver->drag(QPoint(200, 130), QPoint(300, 230));
+        QCOMPARE(exit->pos(), QPoint(250, 200));
+        QCOMPARE(portal->pos(), QPoint(100, 100));
+        driver->drag(QPoint(110, 110), QPoint(120, 110));
+        QCOMPARE(portal->pos(), QPoint(110, 100));
+        QCOMPARE(exit->pos(), QPoint(250, 200));
+    }
+
+    void resizeByEachHandle_data()
+    {
+        QTest::addColumn<QPoint>("grab");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QRect>("resized");
+        QTest::addColumn<QRect>("undone");
+        // A box at (100, 100), 64 by 64, snap step 32.
+        const QRect start(100, 100, 64, 64);
+        QTest::newRow("bottom-right") << QPoint(160, 160) << QPoint(200, 230) << QRect(100, 100, 96, 128) << start;
+        QTest::newRow("right") << QPoint(160, 130) << QPoint(230, 130) << QRect(100, 100, 128, 64) << start;
+        QTest::newRow("right below the minimum keeps the width") << QPoint(160, 130) << QPoint(110, 130) << start << start;
+        QTest::newRow("bottom") << QPoint(130, 160) << QPoint(130, 200) << QRect(100, 100, 64, 96) << start;
+        QTest::newRow("left moves to 128, undo returns to 96")
+            << QPoint(105, 133) << QPoint(140, 133) << QRect(128, 100, 32, 64) << QRect(96, 100, 64, 64);
+        QTest::newRow("top") << QPoint(130, 105) << QPoint(130, 40) << QRect(100, 32, 64, 128) << QRect(100, 96, 64, 64);
+        QTest::newRow("top-left") << QPoint(105, 105) << QPoint(40, 40) << QRect(32, 32, 128, 128) << QRect(96, 96, 64, 64);
+        QTest::newRow("top-right") << QPoint(160, 105) << QPoint(230, 40) << QRect(100, 32, 128, 128) << QRect(100, 96, 64, 64);
+        QTest::newRow("bottom-left") << QPoint(105, 160) << QPoint(40, 230) << QRect(32, 100, 128, 128) << QRect(96, 100, 64, 64);
+    }
+
+    void resizeByEachHandle()
+    {
+        QFETCH(QPoint, grab);
+        QFETCH(QPoint, to);
+        QFETCH(QRect, resized);
+        QFETCH(QRect, undone);
+        Entity* box = place(QStringLiteral("Entities"), QStringLiteral("Box"), QPoint(100, 100));
+        QCOMPARE(box->rect(), QRect(100, 100, 64, 64));
+        driver->press(grab);
+        QCOMPARE(canvas->resizeTarget, box);
+        QVERIFY(canvas->pendingScale);
+        driver->move(to);
+        QCOMPARE(box->rect(), resized);
+        driver->release(to);
+        QVERIFY(canvas->resizeTarget == nullptr);
+        QVERIFY(canvas->pendingScale == nullptr);
+        QCOMPARE(canvas->resizeHandle, 8);
+
+        driver->key(QKeySequence::Undo);
+        QCOMPARE(box->rect(), undone);
+        driver->key(QKeySequence::Redo);
+        QCOMPARE(box->rect(), resized);
+    }
+
+    void linkDoorToSwitch()
+    {
+        auto* sw = dynamic_cast<SwitchEntity*>(place(QStringLiteral("Entities"), QStringLiteral("Switch"), QPoint(200, 100)));
+        QVERIFY(sw);
+        QCOMPARE(sw->connectorPoint(), QPoint(195, 95));
+        // A 64 by 96 door whose centre is level with the connector dot.
+        Entity* door = place(QStringLiteral("Entities"), QStringLiteral("Door"), QPoint(380, 47));
+        QCOMPARE(door->center(), QPoint(412, 95));
+        const QRect doorRightHalf(414, 47, 30, 96);
+        // Unselected, as it is once the press on the connector has selected that.
+        canvas->selectOnly(nullptr);
+        const QImage doorBefore = canvas->grab(doorRightHalf).toImage();
+        const QPoint onTheLine(300, 95);
+        QCOMPARE(pixelAt(canvas, onTheLine), QColor(Qt::white));
+
+        driver->press(QPoint(195, 95));
+        QVERIFY(canvas->linking);
+        driver->move(QPoint(412, 95));
+        QCOMPARE(pixelAt(canvas, onTheLine), QColor(255, 0, 0));
+        driver->release(QPoint(412, 95));
+        QVERIFY(!canvas->linking);
+
+        QCOMPARE(door->connectedSwitch, sw);
+        QCOMPARE(sw->targets.size(), 1);
+        QCOMPARE(sw->targets.first(), door);
+        QVERIFY(!canvas->entities.contains(door));
+        auto* dummy = dynamic_cast<DummyEntity*>(canvas->entities.last());
+        QVERIFY2(dummy, "the linked door's dummy is in front");
+        QCOMPARE(dummy->wrappedEntity, door);
+        // The switch paints the door and the red line to it.
+        QCOMPARE(pixelAt(canvas, onTheLine), QColor(255, 0, 0));
+        QCOMPARE(canvas->grab(doorRightHalf).toImage(), doorBefore);
+
+        // Recorded steps follow the door to its dummy: undoing its placement
+        // unlinks it, redoing links it again.
+        driver->key(QKeySequence::Undo);
+        QVERIFY(!canvas->entities.contains(dummy));
+        QVERIFY(door->connectedSwitch == nullptr);
+        QVERIFY(sw->targets.isEmpty());
+        QCOMPARE(pixelAt(canvas, onTheLine), QColor(Qt::white));
+        driver->key(QKeySequence::Redo);
+        QCOMPARE(canvas->entities.last(), dummy);
+        QCOMPARE(door->connectedSwitch, sw);
+        QCOMPARE(pixelAt(canvas, onTheLine), QColor(255, 0, 0));
+    }
+
+    void refusedDrops_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        // Switches S1 at (300, 40), S2 at (300, 180), S3 at (300, 320); S1 controls
+        // S2, which controls S3; a door linked to S1 at (420, 40); a portal at
+        // (60, 380) with its exit at (110, 380).
+        const QPoint s1Dot(295, 35);
+        QTest::newRow("empty canvas") << s1Dot << QPoint(480, 440);
+        QTest::newRow("the connector's own switch") << s1Dot << QPoint(320, 60);
+        QTest::newRow("the connector itself") << s1Dot << s1Dot;
+        QTest::newRow("another switch's connector") << s1Dot << QPoint(295, 315);
+        QTest::newRow("a linked target's dummy") << s1Dot << QPoint(450, 100);
+        QTest::newRow("a portal's exit") << s1Dot << QPoint(170, 420);
+        QTest::newRow("a switch controlling this one") << QPoint(295, 175) << QPoint(320, 60);
+        QTest::newRow("a switch controlling this one through another") << QPoint(295, 315) << QPoint(320, 60);
+    }
+
+    void refusedDrops()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        auto* s1 = dynamic_cast<SwitchEntity*>(place(QStringLiteral("Entities"), QStringLiteral("Switch"), QPoint(300, 40)));
+        auto* s2 = dynamic_cast<SwitchEntity*>(place(QStringLiteral("Entities"), QStringLiteral("Switch"), QPoint(300, 180)));
+        auto* s3 = dynamic_cast<SwitchEntity*>(place(QStringLiteral("Entities"), QStringLiteral("Switch"), QPoint(300, 320)));
+        Entity* door = place(QStringLiteral("Entities"), QStringLiteral("Door"), QPoint(420, 40));
+        place(QStringLiteral("Entities"), QStringLiteral("Portal"), QPoint(60, 380));
+        driver->drag(QPoint(295, 35), QPoint(320, 200));
+        driver->drag(QPoint(295, 175), QPoint(320, 340));
+        driver->drag(QPoint(295, 35), QPoint(450, 100));
+        QCOMPARE(s2->connectedSwitch, s1);
+        QCOMPARE(s3->connectedSwitch, s2);
+        QCOMPARE(door->connectedSwitch, s1);
+
+        const LinkState before = LinkState::of(canvas);
+        driver->drag(from, to);
+        QVERIFY(!canvas->linking);
+        QVERIFY2(LinkState::of(canvas) == before, "a refused drop changed the links or the entity list");
+        // Painting and saving still end.
+        canvas->repaint();
+    }
+
+    void rubberBand_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("top-left to bottom-right") << QPoint(90, 90) << QPoint(330, 180) << "Box,Key";
+        QTest::newRow("bottom-right to top-left") << QPoint(330, 180) << QPoint(90, 90) << "Box,Key";
+        QTest::newRow("one unit short of the key") << QPoint(90, 90) << QPoint(313, 180) << "Box";
+        QTest::newRow("5 by 50 selects nothing") << QPoint(450, 400) << QPoint(455, 450) << "";
+        QTest::newRow("6 by 6 selects what is inside") << QPoint(450, 400) << QPoint(456, 406) << "Dot";
+    }
+
+    void rubberBand()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(QString, selected);
+        place(QStringLiteral("Entities"), QStringLiteral("Box"), QPoint(100, 100));
+        place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(250, 100));
+        // A 4 by 4 entity, small enough for the smallest band.
+        auto* dot = new Entity(QStringLiteral("Dot"), KindEntity, QPoint(451, 401), false);
+        dot->setSize(4, 4);
+        canvas->addEntity(dot);
+        canvas->selectOnly(dot);
+
+        driver->press(from);
+        QVERIFY(canvas->rubberBandActive);
+        QVERIFY(canvas->selection.isEmpty());
+        driver->move(to);
+        const QPoint inside((from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
+        if (qAbs(to.x() - from.x()) > 20)
+            QVERIFY2(pixelAt(canvas, inside) != QColor(Qt::white), "the rubber band is not painted");
+        driver->release(to);
+        QVERIFY(!canvas->rubberBandActive);
+        QCOMPARE(names(canvas->selection), selected);
+    }
+
+    void selectAllPutsTheFrontMostFirst()
+    {
+        place(QStringLiteral("Entities"), QStringLiteral("Box"), QPoint(100, 100));
+        place(QStringLiteral("Entities"), QStringLiteral("Switch"), QPoint(300, 100));
+        place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(100, 300));
+        canvas->selectOnly(nullptr);
+        driver->key(QKeySequence::SelectAll);
+        QCOMPARE(names(canvas->selection), QStringLiteral("Key,ConnectorEntity,Switch,Box"));
+        for (Entity* e : qAsConst(canvas->entities))
+            QVERIFY(e->selected);
+    }
+
+    void contextMenuSelectsWhatIsUnderThePointer_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("an entity of a larger selection") << QPoint(120, 120) << "Box";
+        QTest::newRow("empty canvas") << QPoint(400, 400) << "";
+    }
+
+    void contextMenuSelectsWhatIsUnderThePointer()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(QString, selected);
+        place(QStringLiteral("Entities"), QStringLiteral("Box"), QPoint(100, 100));
+        place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(300, 100));
+        driver->key(QKeySequence::SelectAll);
+        QString selectedWhileShown = QStringLiteral("<menu never shown>");
+        QWidget* shownMenu = nullptr;
+        closePopupWhenShown([&](QWidget* popup) {
+            shownMenu = popup;
+            selectedWhileShown = names(canvas->selection);
+        });
+        driver->press(at, Qt::RightButton);
+        driver->release(at, Qt::RightButton);
+        QCOMPARE(shownMenu, static_cast<QWidget*>(window->editMenu));
+        QCOMPARE(selectedWhileShown, selected);
+        QCOMPARE(names(canvas->selection), selected);
+    }
+
+    void undoRedoFollowTheHistory()
+    {
+        QVERIFY(!window->undoAction->isEnabled());
+        QVERIFY(!window->redoAction->isEnabled());
+        Entity* first = place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(100, 100));
+        QVERIFY(window->undoAction->isEnabled());
+        QVERIFY(!window->redoAction->isEnabled());
+        driver->key(QKeySequence::Undo);
+        QVERIFY(!window->undoAction->isEnabled());
+        QVERIFY(window->redoAction->isEnabled());
+        QVERIFY(canvas->entities.isEmpty());
+        QVERIFY(canvas->selection.isEmpty());
+        driver->key(QKeySequence::Redo);
+        QVERIFY(window->undoAction->isEnabled());
+        QVERIFY(!window->redoAction->isEnabled());
+        QCOMPARE(canvas->entities.last(), first);
+        QCOMPARE(first->pos(), QPoint(100, 100));
+        QCOMPARE(canvas->selection.first(), first);
+
+        // A new step drops whatever could have been redone.
+        place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(300, 100));
+        window->undoAction->trigger();
+        QVERIFY(window->redoAction->isEnabled());
+        place(QStringLiteral("Entities"), QStringLiteral("Bomb"), QPoint(300, 300));
+        QVERIFY(!window->redoAction->isEnabled());
+        QCOMPARE(window->history.undoStack.size(), 2);
+        QCOMPARE(names(canvas->entities), QStringLiteral("Key,Bomb"));
+    }
+
+    void clickWithoutMovingRecordsAMove()
+    {
+        Entity* key = place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(100, 100));
+        window->onUndo();
+        window->onRedo();
+        const int recorded = window->history.undoStack.size();
+        driver->click(QPoint(120, 120));
+        QCOMPARE(window->history.undoStack.size(), recorded + 1);
+        auto* move = dynamic_cast<CommandMoveEntities*>(window->history.undoStack.last());
+        QVERIFY(move);
+        QCOMPARE(move->moves.size(), 1);
+        QCOMPARE(move->moves.first().oldPosition, move->moves.first().newPosition);
+        window->onUndo();
+        QCOMPARE(key->pos(), QPoint(100, 100));
+        QVERIFY(canvas->entities.contains(key));
+    }
+
+    void wheelZoom_data()
+    {
+        QTest::addColumn<int>("notches");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("up at 1 stays at 1") << 1 << "scale=1" << 1.0;
+        QTest::newRow("one down") << -1 << "scale=0.958333" << 23.0 / 24;
+        QTest::newRow("two down") << -2 << "scale=0.916667" << 22.0 / 24;
+        QTest::newRow("21 down") << -21 << "scale=0.125" << 3.0 / 24;
+        QTest::newRow("22 down is clamped") << -22 << "scale=0.1" << 0.1;
+        QTest::newRow("30 down stays clamped") << -30 << "scale=0.1" << 0.1;
+    }
+
+    void wheelZoom()
+    {
+        QFETCH(int, notches);
+        QFETCH(QString, status);
+        QFETCH(double, zoom);
+        const QPoint at(200, 200);
+        for (int i = 0; i < qAbs(notches); ++i) {
+            QWheelEvent wheel(QPointF(at), QPointF(canvas->mapToGlobal(at)), QPoint(), QPoint(0, notches > 0 ? 120 : -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(canvas, &wheel);
+        }
+        QVERIFY(qAbs(Canvas::scale() - zoom) < 1e-9);
+        QCOMPARE(window->statusLabel->text(), status);
+    }
+
+    void wheelZoomKeepsTheTopLeftMapPoint()
+    {
+        canvas->move(-240, -120);
+        QWheelEvent wheel(QPointF(200, 200), QPointF(canvas->mapToGlobal(QPoint(200, 200))), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &wheel);
+        // -240 and -120 times 1 - 120/2880, in floating point, truncated toward zero.
+        QCOMPARE(canvas->pos(), QPoint(int(-240 * (1 - 120 / 2880.0)), int(-120 * (1 - 120 / 2880.0))));
+        QCOMPARE(canvas->pos(), QPoint(-230, -115));
+        QWheelEvent back(QPointF(200, 200), QPointF(canvas->mapToGlobal(QPoint(200, 200))), QPoint(), QPoint(0, 120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &back);
+        QCOMPARE(Canvas::scale(), 1.0);
+        QCOMPARE(canvas->pos(), QPoint(-240, -120));
+    }
+
+    void middleButtonPansTheCanvas()
+    {
+        const QPoint start = canvas->pos();
+        // Window coordinates, since the canvas moves under the pointer.
+        const QPoint origin = driver->windowPoint(QPoint(200, 200));
+        QTest::mousePress(window->windowHandle(), Qt::MiddleButton, {}, origin);
+        QVERIFY(canvas->panning);
+        QTest::mouseMove(window->windowHandle(), origin + QPoint(30, 20));
+        QCOMPARE(canvas->pos(), start + QPoint(30, 20));
+        QTest::mouseMove(window->windowHandle(), origin + QPoint(10, 50));
+        QCOMPARE(canvas->pos(), start + QPoint(10, 50));
+        QTest::mouseRelease(window->windowHandle(), Qt::MiddleButton, {}, origin + QPoint(10, 50));
+        QVERIFY(!canvas->panning);
+        QTest::mouseMove(window->windowHandle(), origin + QPoint(60, 90));
+        QCOMPARE(canvas->pos(), start + QPoint(10, 50));
+    }
+
+    void mapPointRounding_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QPointF>("local");
+        QTest::addColumn<QPoint>("mapPoint");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("zoom 0.5") << 0.5 << QPointF(101, 51) << QPoint(202, 102) << "x=101 y=51";
+        QTest::newRow("halves round up first") << 0.5 << QPointF(100.5, 50.5) << QPoint(202, 102) << "x=101 y=51";
+        QTest::newRow("zoom 1") << 1.0 << QPointF(10.4, 10.6) << QPoint(10, 11) << "x=10 y=11";
+        QTest::newRow("zoom 0.75 rounds the map point") << 0.75 << QPointF(10, 11) << QPoint(13, 15) << "x=10 y=11";
+    }
+
+    void mapPointRounding()
+    {
+        QFETCH(double, zoom);
+        QFETCH(QPointF, local);
+        QFETCH(QPoint, mapPoint);
+        QFETCH(QString, status);
+        Canvas::setScale(zoom);
+        QMouseEvent move(QEvent::MouseMove, local, QPointF(canvas->mapToGlobal(local.toPoint())), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        QCOMPARE(canvas->mousePos, mapPoint);
+        QCOMPARE(window->statusLabel->text(), status);
+    }
+
+    void cursorFollowsHandlesWhileLeftIsHeld_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<int>("shape");
+        QTest::newRow("top-left") << QPoint(105, 105) << int(Qt::SizeFDiagCursor);
+        QTest::newRow("bottom-right") << QPoint(160, 160) << int(Qt::SizeFDiagCursor);
+        QTest::newRow("top-right") << QPoint(160, 105) << int(Qt::SizeBDiagCursor);
+        QTest::newRow("bottom-left") << QPoint(105, 160) << int(Qt::SizeBDiagCursor);
+        QTest::newRow("top") << QPoint(130, 105) << int(Qt::SizeVerCursor);
+        QTest::newRow("left") << QPoint(105, 133) << int(Qt::SizeHorCursor);
+        QTest::newRow("inside, away from the handles") << QPoint(130, 130) << int(Qt::ArrowCursor);
+        QTest::newRow("empty canvas") << QPoint(400, 300) << int(Qt::ArrowCursor);
+    }
+
+    void cursorFollowsHandlesWhileLeftIsHeld()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(int, shape);
+        place(QStringLiteral("Entities"), QStringLiteral("Box"), QPoint(100, 100));
+        canvas->setCursor(Qt::WaitCursor);
+        // Hovering without a button leaves the cursor alone.
+        driver->move(at);
+        QCOMPARE(canvas->cursor().shape(), Qt::WaitCursor);
+        // A Shift press on empty canvas holds the button without starting a gesture.
+        driver->press(QPoint(400, 400), Qt::LeftButton, Qt::ShiftModifier);
+        driver->move(at);
+        QCOMPARE(int(canvas->cursor().shape()), shape);
+        driver->release(at);
+    }
+
+    void keysThatOnlyPrint_data()
+    {
+        QTest::addColumn<int>("standardKey");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("copy") << int(QKeySequence::Copy) << "copy\n";
+        QTest::newRow("cut") << int(QKeySequence::Cut) << "cut\n";
+        QTest::newRow("paste") << int(QKeySequence::Paste) << "paste\n";
+    }
+
+    void keysThatOnlyPrint()
+    {
+        QFETCH(int, standardKey);
+        QFETCH(QString, line);
+        place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(100, 100));
+        const QList<Entity*> listed = LinkState::of(canvas).entities;
+        const QString selected = names(canvas->selection);
+        const int recorded = window->history.undoStack.size();
+        const QString printed = captureStdout([&] { driver->key(QKeySequence::StandardKey(standardKey)); });
+        QCOMPARE(printed, line);
+        QCOMPARE(LinkState::of(canvas).entities, listed);
+        QCOMPARE(names(canvas->selection), selected);
+        QCOMPARE(window->history.undoStack.size(), recorded);
+    }
+
+    void deleteKeyRecordsEvenAnEmptySelection()
+    {
+        driver->key(QKeySequence::Delete);
+        QVERIFY2(window->undoAction->isEnabled(), "deleting nothing records no step");
+        Entity* key = place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(100, 100));
+        driver->key(QKeySequence::Delete);
+        QVERIFY(canvas->entities.isEmpty());
+        QVERIFY(canvas->selection.isEmpty());
+        driver->key(QKeySequence::Undo);
+        QCOMPARE(canvas->entities.last(), key);
+        QCOMPARE(canvas->selection.first(), key);
+    }
+
+    void keysReachTheCanvasThroughTheWindow()
+    {
+        place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(100, 100));
+        place(QStringLiteral("Entities"), QStringLiteral("Bomb"), QPoint(300, 100));
+        driver->key(QKeySequence::SelectAll, window.get());
+        QCOMPARE(names(canvas->selection), QStringLiteral("Bomb,Key"));
+        driver->key(QKeySequence::Undo, window.get());
+        QCOMPARE(names(canvas->entities), QStringLiteral("Key"));
+        driver->key(QKeySequence::HelpContents);
+        QCOMPARE(names(canvas->entities), QStringLiteral("Key"));
+        // No key moves entities, the arrow keys included.
+        Entity* key = canvas->entities.first();
+        canvas->selectOnly(key);
+        QTest::keyClick(canvas, Qt::Key_Right);
+        QTest::keyClick(window.get(), Qt::Key_Down);
+        QCOMPARE(key->pos(), QPoint(100, 100));
+        QCOMPARE(canvas->pos(), QPoint(0, 0));
+    }
+
+    void shiftClickAddsAPathPoint_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("selectBoth");
+        QTest::addColumn<int>("points");
+        QTest::newRow("the only selected moving box gets a point") << "MovingBox" << false << 3;
+        QTest::newRow("nothing with two selected") << "MovingBox" << true << 2;
+        QTest::newRow("nothing for a plain box") << "Box" << false << 0;
+    }
+
+    void shiftClickAddsAPathPoint()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, selectBoth);
+        QFETCH(int, points);
+        place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(400, 300));
+        Entity* box = place(QStringLiteral("Entities"), entry, QPoint(100, 100));
+        if (selectBoth)
+            driver->key(QKeySequence::SelectAll);
+        const int recorded = window->history.undoStack.size();
+        const QString selected = names(canvas->selection);
+        driver->click(QPoint(150, 120), Qt::ShiftModifier);
+        QCOMPARE(box->path ? box->path->points.size() : 0, points);
+        if (points == 3)
+            QCOMPARE(box->path->points.last(), QPoint(50, 20));
+        QCOMPARE(names(canvas->selection), selected);
+        QCOMPARE(window->history.undoStack.size(), recorded);
+    }
+
+    void dragAPathPoint()
+    {
+        Entity* box = place(QStringLiteral("Entities"), QStringLiteral("MovingBox"), QPoint(100, 100));
+        QCOMPARE(box->path->origin(), QPoint(100, 100));
+        const int recorded = window->history.undoStack.size();
+        // The second point sits at (300, 100) on the map.
+        driver->press(QPoint(302, 101));
+        QVERIFY(canvas->draggedPathPoint);
+        driver->move(QPoint(352, 151));
+        QCOMPARE(box->path->points.last(), QPoint(250, 50));
+        driver->release(QPoint(352, 151));
+        QVERIFY(canvas->draggedPathPoint == nullptr);
+        QCOMPARE(box->path->points.last(), QPoint(250, 50));
+        QCOMPARE(canvas->selection.first(), box);
+        QCOMPARE(window->history.undoStack.size(), recorded);
+    }
+
+    void mirroring_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("imageH");
+        QTest::addColumn<bool>("imageV");
+        QTest::addColumn<bool>("spikesFlipped");
+        QTest::newRow("horizontally: images only") << "Mirror Horizontally" << true << false << false;
+        QTest::newRow("vertically: images and spikes") << "Mirror Vertically" << false << true << true;
+    }
+
+    void mirroring()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, imageH);
+        QFETCH(bool, imageV);
+        QFETCH(bool, spikesFlipped);
+        auto* tree = dynamic_cast<ImageEntity*>(place(QStringLiteral("Images"), QStringLiteral("tree"), QPoint(100, 100)));
+        Entity* spikes = place(QStringLiteral("Entities"), QStringLiteral("Spikes"), QPoint(300, 100));
+        Entity* key = place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(300, 300));
+        QVERIFY(tree && spikes && key);
+        const QImage keyBefore = key->image;
+
+        canvas->selectOnly(nullptr);
+        editAction(command)->trigger();
+        QVERIFY(!tree->isMirroredHorizontally() && !tree->isMirroredVertically() && !spikes->flippedVertically);
+
+        driver->key(QKeySequence::SelectAll);
+        const int recorded = window->history.undoStack.size();
+        editAction(command)->trigger();
+        QCOMPARE(tree->isMirroredHorizontally(), imageH);
+        QCOMPARE(tree->isMirroredVertically(), imageV);
+        QCOMPARE(spikes->flippedVertically, spikesFlipped);
+        QVERIFY(!key->flippedVertically);
+        QCOMPARE(key->image, keyBefore);
+        QCOMPARE(window->history.undoStack.size(), recorded);
+        editAction(command)->trigger();
+        QVERIFY(!tree->isMirroredHorizontally() && !tree->isMirroredVertically() && !spikes->flippedVertically);
+    }
+};
+
+QTEST_MAIN(TestCanvasInput)
+#include "tst_canvasinput.moc"
