@@ -202,8 +202,9 @@ bool MapFile::scan(const QString& text)
     int depth = 0;
     qint64 nodes = 0;
     qint64 totalAttributes = 0;
+    // The streaming reader counts columns from 0, people and the DOM from 1.
     auto failHere = [&](const QString& message) {
-        return fail(message, int(reader.lineNumber()), int(reader.columnNumber()));
+        return fail(message, int(reader.lineNumber()), int(reader.columnNumber()) + 1);
     };
     while (!reader.atEnd()) {
         switch (reader.readNext()) {

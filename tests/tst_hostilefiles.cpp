@@ -1,0 +1,312 @@
+// Files built to crash, stall or exhaust a reader: each is refused with a
+// message that says why (and where, when the problem is at a place in the
+// text), or read without harm. Nothing here may take the editor down.
+#include "canvas.h"
+#include "entity.h"
+#include "mainwindow.h"
+#include "mapfile.h"
+#include "mappropertiesdialog.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+QByteArray repeated(const QByteArray& piece, int count)
+{
+    QByteArray text;
+    text.reserve(piece.size() * count);
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+QByteArray nested(const QByteArray& name, int depth)
+{
+    return "<Map>" + repeated("<" + name + ">", depth) + repeated("</" + name + ">", depth) + "</Map>";
+}
+
+QByteArray billionLaughs()
+{
+    QByteArray text = "<?xml version=\"1.0\"?>\n<!DOCTYPE Map [\n <!ENTITY lol \"lol\">\n";
+    QByteArray previous = "lol";
+    for (int i = 1; i <= 9; ++i) {
+        const QByteArray name = "lol" + QByteArray::number(i);
+        text += " <!ENTITY " + name + " \"" + repeated("&" + previous + ";", 10) + "\">\n";
+        previous = name;
+    }
+    return text + "]>\n<Map name=\"&lol9;\"/>\n";
+}
+
+QByteArray manyAttributes(int count)
+{
+    QByteArray text = "<Map";
+    for (int i = 0; i < count; ++i)
+        text += " a" + QByteArray::number(i) + "=\"1\"";
+    return text + "/>";
+}
+
+QByteArray garbage(int size)
+{
+    // Deterministic noise with the byte values of a compressed or binary file.
+    QByteArray bytes(size, '\0');
+    quint32 state = 12345;
+    for (int i = 0; i < size; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes[i] = char(state >> 24);
+    }
+    return bytes;
+}
+
+void writeFile(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(name));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray readFile(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestHostileFiles : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestSupport::ScratchWorkdir> scratch;
+
+private slots:
+    void init() { scratch = TestSupport::enterScratchWorkdir(); }
+    void cleanup() { scratch.reset(); }
+
+    void refusedWithAReason_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        // Where the reader stopped: just after the offending piece. A line of 0
+        // means the file as a whole; a column of -1 any column the XML
+        // library names for its own parse errors.
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+
+        QTest::newRow("100000 nested elements")
+            << nested("a", 100000) << QStringLiteral("nested more than 256 levels deep") << 1 << 5 + 256 * 3 + 1;
+        QTest::newRow("billion laughs") << billionLaughs() << QStringLiteral("document type declaration") << 13 << 3;
+        QTest::newRow("plain document type") << QByteArray("<!DOCTYPE Map>\n<Map/>\n")
+                                             << QStringLiteral("document type declaration") << 1 << 15;
+        QTest::newRow("external entity")
+            << QByteArray("<!DOCTYPE Map [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n<Map name=\"&x;\"/>\n")
+            << QStringLiteral("document type declaration") << 1 << 57;
+        QTest::newRow("undeclared entity") << QByteArray("<Map>\n <Entities name=\"&lol;\"/>\n</Map>\n")
+                                           << QStringLiteral("lol") << 2 << 23;
+        QTest::newRow("empty file") << QByteArray("") << QStringLiteral("the file is empty") << 0 << 0;
+        QTest::newRow("only white space") << QByteArray(" \n\t\n") << QStringLiteral("the file is empty") << 0 << 0;
+        QTest::newRow("binary garbage") << garbage(20000) << QStringLiteral("NUL bytes") << 1 << -1;
+        QTest::newRow("NUL in text") << QByteArray("<Map>\n <Entities>\0</Entities>\n</Map>\n", 36)
+                                     << QStringLiteral("NUL bytes") << 2 << 12;
+        QTest::newRow("UTF-16 text") << QByteArray("<\0M\0a\0p\0/\0>\0", 12) << QStringLiteral("NUL bytes") << 1 << 2;
+        QTest::newRow("Latin-1 text") << QByteArray("<Map>\n <Entities name=\"Zo\xeb\"/>\n</Map>\n")
+                                      << QStringLiteral("not valid UTF-8") << 2 << 20;
+        QTest::newRow("100000 attributes") << manyAttributes(100000)
+                                           << QStringLiteral("more than 256 attributes") << 1 << 1;
+        QTest::newRow("250000 elements") << "<Map>" + repeated("<a/>", 250000) + "</Map>"
+                                         << QStringLiteral("more than 200000 elements") << 1 << 5 + 200000 * 4 + 1;
+        QTest::newRow("unterminated comment") << QByteArray("<Map>\n<!-- no end\n") << QString() << 2 << -1;
+        QTest::newRow("two root elements") << QByteArray("<Map/>\n<Map/>\n") << QString() << 2 << -1;
+    }
+
+    void refusedWithAReason()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        const QString file = scratch->filePath(QStringLiteral("hostile.xml"));
+        writeFile(file, content);
+
+        MapFile mapFile;
+        QDomDocument document;
+        QVERIFY2(!mapFile.load(file, document), "a hostile file was accepted");
+        QVERIFY(document.documentElement().isNull());
+        const MapFileError error = mapFile.error();
+        QVERIFY2(error.message.contains(reason), qPrintable(error.message));
+        QVERIFY(!error.message.isEmpty());
+        QCOMPARE(error.line, line);
+        if (column >= 0)
+            QCOMPARE(error.column, column);
+        else
+            QVERIFY(error.column > 0);
+    }
+
+    void editorKeepsItsMapOnAHostileFile_data() { refusedWithAReason_data(); }
+
+    void editorKeepsItsMapOnAHostileFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        auto window = TestSupport::showMainWindow();
+        QStringList messages;
+        window->showFileError = [&](const QString&, const QString& text) { messages << text; };
+        const QString good = scratch->filePath(QStringLiteral("good.xml"));
+        writeFile(good, "<Map name=\"good\"><Entities><Box x=\"0\" y=\"0\"/></Entities></Map>");
+        window->openMap(good);
+        QCOMPARE(window->canvas->entities.size(), 1);
+
+        const QString file = scratch->filePath(QStringLiteral("hostile.xml"));
+        writeFile(file, content);
+        window->openMap(file);
+
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(file) && messages.first().contains(reason), qPrintable(messages.first()));
+        QCOMPARE(window->canvas->entities.size(), 1);
+        QCOMPARE(window->mapPropertiesDialog->values.name, QStringLiteral("good"));
+        QCOMPARE(window->currentFile, good);
+    }
+
+    void limitsAreInclusive_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("accepted");
+
+        // Limits lowered below: 10 levels, 4 attributes per element, 8 attributes
+        // and 12 elements in all, 400 bytes.
+        QTest::newRow("10 levels") << nested("a", 9) << true;
+        QTest::newRow("11 levels") << nested("a", 10) << false;
+        QTest::newRow("4 attributes") << manyAttributes(4) << true;
+        QTest::newRow("5 attributes") << manyAttributes(5) << false;
+        QTest::newRow("equals inside values do not count")
+            << QByteArray("<Map a=\"==\" b='==' c=\"=\" d=\"'=\"/>") << true;
+        QTest::newRow("8 attributes in all")
+            << QByteArray("<Map a=\"1\" b=\"1\"><E a=\"1\" b=\"1\" c=\"1\"/><E a=\"1\" b=\"1\" c=\"1\"/></Map>") << true;
+        QTest::newRow("9 attributes in all")
+            << QByteArray("<Map a=\"1\" b=\"1\" c=\"1\"><E a=\"1\" b=\"1\" c=\"1\"/><E a=\"1\" b=\"1\" c=\"1\"/></Map>")
+            << false;
+        QTest::newRow("12 elements") << "<Map>" + repeated("<a/>", 11) + "</Map>" << true;
+        QTest::newRow("13 elements") << "<Map>" + repeated("<a/>", 12) + "</Map>" << false;
+        QTest::newRow("comments count as nodes") << "<Map>" + repeated("<!--c-->", 12) + "</Map>" << false;
+        QTest::newRow("400 bytes") << "<Map name=\"" + repeated("x", 400 - 14) + "\"/>" << true;
+        QTest::newRow("401 bytes") << "<Map name=\"" + repeated("x", 401 - 14) + "\"/>" << false;
+    }
+
+    void limitsAreInclusive()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, accepted);
+        const QString file = scratch->filePath(QStringLiteral("limits.xml"));
+        writeFile(file, content);
+        MapFile mapFile;
+        mapFile.maxDepth = 10;
+        mapFile.maxAttributes = 4;
+        mapFile.maxTotalAttributes = 8;
+        mapFile.maxElements = 12;
+        mapFile.maxFileSize = 400;
+        QDomDocument document;
+        QCOMPARE(mapFile.load(file, document), accepted);
+        if (accepted)
+            QCOMPARE(document.documentElement().tagName(), QStringLiteral("Map"));
+        else
+            QVERIFY2(mapFile.error().message.contains(QStringLiteral("more than"))
+                         || mapFile.error().message.contains(QStringLiteral("too large")),
+                     qPrintable(mapFile.error().message));
+    }
+
+    void oversizedFileIsRefusedUnread()
+    {
+        // A sparse file: large on paper, nothing on disk, nothing read.
+        const QString file = scratch->filePath(QStringLiteral("huge.xml"));
+        QFile huge(file);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(70 * 1024 * 1024));
+        huge.close();
+        MapFile mapFile;
+        QDomDocument document;
+        QVERIFY(!mapFile.load(file, document));
+        QCOMPARE(mapFile.error().message,
+                 QStringLiteral("the file is too large for a map (70 MiB; the limit is 64 MiB)"));
+        QVERIFY(!mapFile.error().hasPosition());
+    }
+
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QStringLiteral("nothing.xml") << QStringLiteral("the file does not exist");
+        QTest::newRow("folder") << QStringLiteral("img") << QStringLiteral("this is a folder, not a map file");
+        QTest::newRow("device") << QStringLiteral("/dev/zero") << QStringLiteral("this is not a regular file");
+    }
+
+    void notARegularFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        MapFile mapFile;
+        QDomDocument document;
+        QVERIFY(!mapFile.load(file, document));
+        QCOMPARE(mapFile.error().message, reason);
+    }
+
+    void extremeContentIsReadAndSaved_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("objects"); // entries of the drawing order after reading
+
+        QTest::newRow("coordinates at the limits of int")
+            << QByteArray("<Map map_format=\"1\" x_adjust=\"2147483647\" y_adjust=\"-2147483648\"><Entities>"
+                          "<Water y=\"-2147483648\"/>"
+                          "<Box x=\"2147483647\" y=\"-2147483648\" width=\"2147483647\" height=\"2147483647\"/>"
+                          "<Portal x1=\"-2147483648\" y1=\"2147483647\" x2=\"2147483647\" y2=\"-2147483648\"/>"
+                          "<MovingBox x=\"2147483647\" y=\"0\"><Pos x=\"-2147483648\" y=\"2147483647\"/></MovingBox>"
+                          "</Entities></Map>")
+            << 3;
+        QTest::newRow("negative sizes") << QByteArray("<Map><Entities><Box x=\"0\" y=\"0\" width=\"-500\" height=\"-9\"/>"
+                                                      "<GreenSlime width=\"-1\" height=\"-1\"/></Entities>"
+                                                      "<Images><tree width=\"-64\" height=\"-64\"/></Images></Map>")
+                                        << 3;
+        QTest::newRow("numbers that are no numbers")
+            << QByteArray("<Map version=\"x\" difficulty=\"99999999999\"><Entities>"
+                          "<Box x=\"1e9\" y=\"0x10\" z=\"nan\"/><Lamp z=\"inf\"/><Lamp z=\"-1e400\"/>"
+                          "</Entities></Map>")
+            << 3;
+        QTest::newRow("switches nested 200 deep")
+            << "<Map><Entities>" + repeated("<Switch x=\"1\" y=\"1\">", 200) + "<Door/>"
+                   + repeated("</Switch>", 200) + "</Entities></Map>"
+            << 200 + 200 + 1;
+        QTest::newRow("an attribute of 8 MiB") << "<Map name=\"" + repeated("n", 8 << 20) + "\"/>" << 0;
+        QTest::newRow("20000 boxes") << "<Map><Entities>" + repeated("<Box x=\"5\" y=\"5\"/>", 20000) + "</Entities></Map>"
+                                     << 20000;
+    }
+
+    void extremeContentIsReadAndSaved()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, objects);
+        auto window = TestSupport::showMainWindow();
+        QStringList messages;
+        window->showFileError = [&](const QString&, const QString& text) { messages << text; };
+        const QString file = scratch->filePath(QStringLiteral("extreme.xml"));
+        writeFile(file, content);
+
+        window->openMap(file);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QCOMPARE(window->canvas->entities.size(), objects);
+        QVERIFY(!window->canvas->grab(QRect(0, 0, 400, 400)).isNull());
+
+        const QString saved = scratch->filePath(QStringLiteral("saved.xml"));
+        QVERIFY(window->saveToFile(saved, true));
+        window->newMap();
+        window->openMap(saved);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QCOMPARE(window->canvas->entities.size(), objects);
+        QVERIFY(!readFile(saved).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestHostileFiles)
+#include "tst_hostilefiles.moc"
