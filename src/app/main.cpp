@@ -1,3 +1,4 @@
+#include "difficultywidget.h"
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -5,6 +6,8 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Every star rating shares these; they are read once, before any dialog exists.
+    DifficultyWidget::loadImages();
     MainWindow window;
     window.show();
     return app.exec();

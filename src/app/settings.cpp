@@ -1,7 +1,180 @@
-// Provisional: the settings file arrives with the settings work.
+// The settings file "vsc.conf" and the recently opened files.
 #include "mainwindow.h"
 
-bool MainWindow::loadSettings(const QString&) { return false; }
-bool MainWindow::saveSettings(const QString&) { return false; }
-void MainWindow::recordRecentFile(const QString&) {}
-void MainWindow::rebuildRecentMenu() {}
+#include "canvas.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QMenu>
+#include <QSaveFile>
+#include <QSignalMapper>
+#include <QTextStream>
+
+namespace {
+const int maxRecentFiles = 5;
+const int defaultGridSize = 32;
+
+// A missing element reads as one without attributes, so each attribute falls
+// back to its own default.
+QDomElement firstElement(const QDomDocument& document, const QString& tag)
+{
+    return document.elementsByTagName(tag).item(0).toElement();
+}
+
+QDomElement firstElement(const QDomElement& parent, const QString& tag)
+{
+    return parent.elementsByTagName(tag).item(0).toElement();
+}
+
+int intAttribute(const QDomElement& element, const QString& name, const QString& fallback)
+{
+    return element.attribute(name, fallback).toInt();
+}
+} // namespace
+
+bool MainWindow::loadSettings(const QString& fileName)
+{
+    QDomDocument document;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (!document.setContent(&file)) {
+        file.close();
+        return false;
+    }
+
+    const QDomElement window = firstElement(document, QStringLiteral("Window"));
+    const QDomElement pos = firstElement(window, QStringLiteral("pos"));
+    const QDomElement size = firstElement(window, QStringLiteral("size"));
+    const QDomElement maximized = firstElement(window, QStringLiteral("maximized"));
+    const QDomElement editor = firstElement(document, QStringLiteral("Editor"));
+    const QDomElement path = firstElement(editor, QStringLiteral("current_path"));
+    const QDomElement history = firstElement(document, QStringLiteral("History"));
+    const QDomNodeList files = history.elementsByTagName(QStringLiteral("file"));
+
+    currentPath = path.attribute(QStringLiteral("path"), QString());
+
+    showGridAction->setChecked(intAttribute(editor, QStringLiteral("show_grid"), QStringLiteral("0")) != 0);
+    useGridAction->setChecked(intAttribute(editor, QStringLiteral("use_grid"), QStringLiteral("0")) != 0);
+
+    // Only the three menu sizes have a menu entry; any other positive size is
+    // kept by the canvas alone and shows as the default choice. The canvas
+    // divides by the size, so a size that is no positive number becomes the default.
+    bool isNumber = false;
+    int gridSize = editor.attribute(QStringLiteral("grid_size"), QStringLiteral("32")).toInt(&isNumber);
+    if (!isNumber || gridSize <= 0)
+        gridSize = defaultGridSize;
+    grid32Action->setChecked(true);
+    if (gridSize == 32)
+        grid32Action->setChecked(true);
+    else if (gridSize == 64)
+        grid64Action->setChecked(true);
+    else if (gridSize == 16)
+        grid16Action->setChecked(true);
+    canvas->setGridSize(gridSize);
+
+    move(intAttribute(pos, QStringLiteral("x"), QStringLiteral("0")),
+         intAttribute(pos, QStringLiteral("y"), QStringLiteral("0")));
+    resize(intAttribute(size, QStringLiteral("width"), QStringLiteral("800")),
+           intAttribute(size, QStringLiteral("height"), QStringLiteral("600")));
+    // Maximized when it is shown, not here: the window is still being built.
+    if (intAttribute(maximized, QStringLiteral("maximized"), QStringLiteral("0")) != 0)
+        setWindowState(windowState() | Qt::WindowMaximized);
+
+    QStringList recent;
+    for (int i = 0; i < maxRecentFiles && i < files.size(); ++i)
+        recent.append(files.item(i).toElement().attribute(QStringLiteral("name"), QString()));
+    recentFiles = recent;
+    rebuildRecentMenu();
+
+    file.close();
+    return true;
+}
+
+bool MainWindow::saveSettings(const QString& fileName)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("VontrelStageCrafter"));
+    QDomElement window = document.createElement(QStringLiteral("Window"));
+    QDomElement editor = document.createElement(QStringLiteral("Editor"));
+    QDomElement history = document.createElement(QStringLiteral("History"));
+    QDomElement path = document.createElement(QStringLiteral("current_path"));
+
+    path.setAttribute(QStringLiteral("path"), currentPath);
+    editor.appendChild(path);
+
+    QDomElement pos = document.createElement(QStringLiteral("pos"));
+    QDomElement size = document.createElement(QStringLiteral("size"));
+    QDomElement maximized = document.createElement(QStringLiteral("maximized"));
+    pos.setAttribute(QStringLiteral("x"), this->pos().x());
+    pos.setAttribute(QStringLiteral("y"), this->pos().y());
+    size.setAttribute(QStringLiteral("width"), width());
+    size.setAttribute(QStringLiteral("height"), height());
+    maximized.setAttribute(QStringLiteral("maximized"), isMaximized() ? 1 : 0);
+    window.appendChild(pos);
+    window.appendChild(size);
+    window.appendChild(maximized);
+
+    canvas->writeGridSettings(editor);
+
+    for (const QString& name : qAsConst(recentFiles)) {
+        QDomElement entry = document.createElement(QStringLiteral("file"));
+        entry.setAttribute(QStringLiteral("name"), name);
+        history.appendChild(entry);
+    }
+
+    document.appendChild(root);
+    root.appendChild(window);
+    root.appendChild(editor);
+    root.appendChild(history);
+
+    // Written beside the old file and renamed over it only when complete: a
+    // failed write leaves the previous settings as they were.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    document.save(stream, 1);
+    stream.flush();
+    if (stream.status() != QTextStream::Ok) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void MainWindow::recordRecentFile(const QString& fileName)
+{
+    recentFiles.removeAll(fileName);
+    recentFiles.prepend(fileName);
+    if (recentFiles.size() > maxRecentFiles)
+        recentFiles.removeLast();
+    rebuildRecentMenu();
+}
+
+void MainWindow::rebuildRecentMenu()
+{
+    // Choosing an entry can lead here (a successful open records the file
+    // again) while its action and the mapper are still emitting: let them go
+    // once control is back in the event loop.
+    const QList<QAction*> previous = recentMenu->actions();
+    recentMenu->clear();
+    for (QAction* action : previous)
+        action->deleteLater();
+    if (recentMapper)
+        recentMapper->deleteLater();
+
+    recentMapper = new QSignalMapper(this);
+    for (const QString& name : qAsConst(recentFiles)) {
+        auto* action = new QAction(name, this);
+        recentMenu->addAction(action);
+        connect(action, &QAction::triggered, recentMapper, qOverload<>(&QSignalMapper::map));
+        recentMapper->setMapping(action, name);
+    }
+    connect(recentMapper, qOverload<const QString&>(&QSignalMapper::mapped), this,
+            qOverload<QString>(&MainWindow::openMap));
+}

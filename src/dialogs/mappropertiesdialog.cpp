@@ -1,17 +1,133 @@
 #include "mappropertiesdialog.h"
 
-// Placeholder until the properties dialog is built: holds the values only.
+#include "boundedintvalidator.h"
+#include "difficultywidget.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <cstdlib>
+
+namespace {
+QLineEdit* numberEdit(int value, int top, QWidget* parent)
+{
+    auto* edit = new QLineEdit(QString::number(value), parent);
+    edit->setValidator(new BoundedIntValidator(0, top, edit));
+    return edit;
+}
+} // namespace
+
 MapPropertiesDialog::MapPropertiesDialog(QWidget* parent)
     : QDialog(parent)
 {
+    values.name = QStringLiteral("new map");
+    values.author = QStringLiteral("Quillmoor Works");
+    values.bgm = QString();
+    values.difficulty = 3;
+    values.description = QStringLiteral("a new level");
+    values.pointsNeeded = 100;
+    values.visible = true;
+    values.unlocked = false;
+    values.completed = false;
     values.date = QDate::currentDate();
+    values.version = 0;
+    values.xAdjust = 0;
+    values.yAdjust = 0;
+    // The generator is never seeded, so new maps get the same seeds in every run.
+    values.seed = std::rand() % 32768;
+    values.mapFormat = 1;
+
+    nameLabel = new QLabel(QStringLiteral("Map name:"), this);
+    authorLabel = new QLabel(QStringLiteral("Author:"), this);
+    bgmLabel = new QLabel(QStringLiteral("Background music:"), this);
+    difficultyLabel = new QLabel(QStringLiteral("Difficulty:"), this);
+    descriptionLabel = new QLabel(QStringLiteral("Description:"), this);
+    pointsLabel = new QLabel(QStringLiteral("Points needed:"), this);
+    seedLabel = new QLabel(QStringLiteral("Seed:"), this);
+    adjustmentLabel = new QLabel(QStringLiteral("Adjustment:"), this);
+
+    nameEdit = new QLineEdit(values.name, this);
+    authorEdit = new QLineEdit(values.author, this);
+    bgmEdit = new QLineEdit(values.bgm, this);
+    difficultyWidget = new DifficultyWidget(this, values.difficulty);
+    // The description is plain text: the game shows it verbatim, so markup the
+    // user types must neither render nor get lost on the way to the file.
+    descriptionEdit = new QTextEdit(this);
+    descriptionEdit->setAcceptRichText(false);
+    descriptionEdit->setPlainText(values.description);
+
+    pointsEdit = numberEdit(values.pointsNeeded, 10000, this);
+    seedEdit = numberEdit(values.seed, 32767, this);
+    xAdjustEdit = numberEdit(values.xAdjust, 32767, this);
+    yAdjustEdit = numberEdit(values.yAdjust, 32767, this);
+
+    visibleBox = new QCheckBox(QStringLiteral("visible"), this);
+    unlockedBox = new QCheckBox(QStringLiteral("unlocked"), this);
+    completedBox = new QCheckBox(QStringLiteral("completed"), this);
+    visibleBox->setChecked(values.visible);
+    unlockedBox->setChecked(values.unlocked);
+    completedBox->setChecked(values.completed);
+    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+
+    mainLayout = new QGridLayout;
+    mainLayout->addWidget(nameLabel, 0, 0);
+    mainLayout->addWidget(nameEdit, 0, 1);
+    mainLayout->addWidget(authorLabel, 1, 0);
+    mainLayout->addWidget(authorEdit, 1, 1);
+    mainLayout->addWidget(bgmLabel, 2, 0);
+    mainLayout->addWidget(bgmEdit, 2, 1);
+    mainLayout->addWidget(difficultyLabel, 3, 0);
+    mainLayout->addWidget(difficultyWidget, 3, 1);
+    mainLayout->addWidget(pointsLabel, 5, 0);
+    mainLayout->addWidget(pointsEdit, 5, 1);
+    mainLayout->addWidget(visibleBox, 6, 1);
+    mainLayout->addWidget(unlockedBox, 7, 1);
+    mainLayout->addWidget(completedBox, 8, 1);
+    mainLayout->addWidget(descriptionLabel, 9, 0, Qt::AlignTop);
+    mainLayout->addWidget(descriptionEdit, 9, 1);
+    mainLayout->addWidget(seedLabel, 10, 0);
+    mainLayout->addWidget(seedEdit, 10, 1);
+    mainLayout->addWidget(adjustmentLabel, 11, 0);
+    subLayout = new QGridLayout;
+    subLayout->addWidget(xAdjustEdit, 0, 0);
+    subLayout->addWidget(yAdjustEdit, 0, 1);
+    mainLayout->addLayout(subLayout, 11, 1);
+    subLayout = new QGridLayout;
+    subLayout->addWidget(okButton, 0, 0);
+    subLayout->addWidget(cancelButton, 0, 1);
+    mainLayout->addLayout(subLayout, 12, 1);
+
+    setLayout(mainLayout);
+    setWindowTitle(QStringLiteral("Map Properties"));
+    setModal(true);
+
+    // Closing keeps what was typed either way: the widgets are the store, and
+    // the next save takes whatever they show.
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 MapPropertiesDialog::~MapPropertiesDialog() = default;
 
 MapProperties MapPropertiesDialog::properties()
 {
+    values.name = nameEdit->text();
+    values.author = authorEdit->text();
+    values.bgm = bgmEdit->text();
+    values.difficulty = difficultyWidget->value();
+    values.description = descriptionEdit->toPlainText();
+    values.pointsNeeded = pointsEdit->text().toInt();
+    values.visible = visibleBox->isChecked();
+    values.unlocked = unlockedBox->isChecked();
+    values.completed = completedBox->isChecked();
     values.date = QDate::currentDate();
+    values.seed = seedEdit->text().toInt();
+    values.xAdjust = xAdjustEdit->text().toInt();
+    values.yAdjust = yAdjustEdit->text().toInt();
     ++values.version;
     return values;
 }
@@ -19,4 +135,19 @@ MapProperties MapPropertiesDialog::properties()
 void MapPropertiesDialog::setProperties(const MapProperties& properties)
 {
     values = properties;
+    nameEdit->setText(values.name);
+    authorEdit->setText(values.author);
+    bgmEdit->setText(values.bgm);
+    difficultyWidget->setValue(values.difficulty);
+    difficultyWidget->update();
+    descriptionEdit->setPlainText(values.description);
+    // Values from a file are shown as they are, also outside the ranges the
+    // validators allow for typing.
+    pointsEdit->setText(QString::number(values.pointsNeeded));
+    seedEdit->setText(QString::number(values.seed));
+    xAdjustEdit->setText(QString::number(values.xAdjust));
+    yAdjustEdit->setText(QString::number(values.yAdjust));
+    visibleBox->setChecked(values.visible);
+    unlockedBox->setChecked(values.unlocked);
+    completedBox->setChecked(values.completed);
 }

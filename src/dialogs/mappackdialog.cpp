@@ -1,0 +1,56 @@
+#include "mappackdialog.h"
+
+#include "boundedintvalidator.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+MapPackDialog::MapPackDialog(QWidget* parent)
+    : QDialog(parent)
+{
+    nameLabel = new QLabel(QStringLiteral("Map name:"), this);
+    authorLabel = new QLabel(QStringLiteral("Author:"), this);
+    difficultyLabel = new QLabel(QStringLiteral("Difficulty:"), this);
+    descriptionLabel = new QLabel(QStringLiteral("Description:"), this);
+    pointsLabel = new QLabel(QStringLiteral("Points needed:"), this);
+    nameEdit = new QLineEdit(this);
+    authorEdit = new QLineEdit(this);
+    descriptionEdit = new QTextEdit(this);
+    pointsEdit = new QLineEdit(QStringLiteral("100"), this);
+    pointsEdit->setValidator(new BoundedIntValidator(0, 10000, pointsEdit));
+    visibleBox = new QCheckBox(QStringLiteral("visible"), this);
+    unlockedBox = new QCheckBox(QStringLiteral("unlocked"), this);
+    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+
+    // The difficulty row has a label and nothing to pick it with yet.
+    mainLayout = new QGridLayout;
+    mainLayout->addWidget(nameLabel, 0, 0);
+    mainLayout->addWidget(nameEdit, 0, 1);
+    mainLayout->addWidget(authorLabel, 1, 0);
+    mainLayout->addWidget(authorEdit, 1, 1);
+    mainLayout->addWidget(difficultyLabel, 2, 0);
+    mainLayout->addWidget(pointsLabel, 4, 0);
+    mainLayout->addWidget(pointsEdit, 4, 1);
+    mainLayout->addWidget(visibleBox, 5, 1);
+    mainLayout->addWidget(unlockedBox, 6, 1);
+    mainLayout->addWidget(descriptionLabel, 7, 0, Qt::AlignTop);
+    mainLayout->addWidget(descriptionEdit, 7, 1);
+    buttonLayout = new QGridLayout;
+    buttonLayout->addWidget(okButton, 0, 0);
+    buttonLayout->addWidget(cancelButton, 0, 1);
+    mainLayout->addLayout(buttonLayout, 8, 1);
+
+    setLayout(mainLayout);
+    setWindowTitle(QStringLiteral("Map Properties"));
+    setModal(true);
+
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+MapPackDialog::~MapPackDialog() = default;

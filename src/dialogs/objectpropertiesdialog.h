@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+#include <QTableWidget>
+
+class Entity;
+
+// The free attributes of one entity as a table of names and values. Existing
+// names are fixed; rows added with "New" take a name of their own. Ok writes
+// the table into the entity, Cancel leaves it alone; the dialog deletes itself
+// either way.
+class ObjectPropertiesDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ObjectPropertiesDialog(QWidget* parent, Entity* entity);
+    ~ObjectPropertiesDialog() override;
+
+    void fillTable();
+    // Stores every row with a name into the entity. Refuses, with a message and
+    // without storing anything, when a name could not be written to a map file;
+    // returns whether it stored the table.
+    bool writeBack();
+
+    // Whether text is an XML Name that the map reader accepts, so that it can
+    // stand as an attribute name in a map file that opens again.
+    static bool isValidAttributeName(const QString& text);
+
+public slots:
+    void addItem();
+    void accept() override;
+    void reject() override;
+
+public:
+    Entity* entity = nullptr; // not owned; outlives the modal dialog
+    QTableWidget table;
+};
