@@ -3,7 +3,9 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -11,6 +13,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 
 class TestMainWindow : public QObject
 {
@@ -127,17 +130,26 @@ private slots:
         auto scratch = TestSupport::enterScratchWorkdir();
         MainWindow window;
         const QStringList checkable{"Show grid", "Use grid", "Snap right", "Snap Bottom", "16 x 16", "32 x 32", "64 x 64"};
+        QList<QAction*> menuActions;
+        std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+            for (QAction* action : menu->actions()) {
+                if (action->menu())
+                    collect(action->menu());
+                else if (!action->isSeparator())
+                    menuActions << action;
+            }
+        };
+        for (QAction* top : window.menuBar()->actions())
+            collect(top->menu());
         int seen = 0;
-        for (QAction* action : window.findChildren<QAction*>()) {
-            if (action->isSeparator() || action->menu() || action->text().isEmpty())
-                continue;
+        for (QAction* action : menuActions) {
             ++seen;
             QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text() + " must have no shortcut"));
             QCOMPARE(action->isCheckable(), checkable.contains(action->text()));
             if (action != window.undoAction && action != window.redoAction)
                 QVERIFY2(action->isEnabled(), qPrintable(action->text() + " must be enabled"));
         }
-        QVERIFY(seen >= 33);
+        QCOMPARE(seen, 33);
     }
 
     void viewTogglesReachTheCanvas()
@@ -194,7 +206,7 @@ private slots:
         QWidget* viewport = window->scrollArea->viewport();
         const QPoint before = window->canvas->pos();
         const int scrollBefore = window->scrollArea->verticalScrollBar()->value();
-        QWheelEvent wheel(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+        QWheelEvent wheel(QPointF(50, 50), QPointF(viewport->mapToGlobal(QPoint(50, 50))), QPoint(), QPoint(0, -120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QVERIFY(window->eventFilter(viewport, &wheel));
         QApplication::sendEvent(viewport, &wheel);

@@ -51,21 +51,6 @@ StepRange visibleSteps(qint64 base, qint64 count, qreal low, qreal high)
     return range;
 }
 
-// The part of the painter's target that can show anything, in map units.
-QRectF visibleArea(QPainter* painter)
-{
-    QRectF area(-1e18, -1e18, 2e18, 2e18);
-    if (QPaintDevice* device = painter->device()) {
-        bool invertible = false;
-        const QTransform toMap = painter->deviceTransform().inverted(&invertible);
-        if (invertible)
-            area = toMap.mapRect(QRectF(0, 0, device->width(), device->height()));
-    }
-    if (painter->hasClipping())
-        area = area.intersected(painter->clipBoundingRect());
-    return area;
-}
-
 } // namespace
 
 BoxEntity::BoxEntity(const QString& typeName, bool invisible)
@@ -106,7 +91,7 @@ void BoxEntity::paint(QPainter* painter)
         const qint64 y = position.y();
         const qint64 w = size_.width();
         const qint64 h = size_.height();
-        const QRectF visible = visibleArea(painter);
+        const QRectF visible = visibleMapArea(painter);
         auto draw = [&](qint64 px, qint64 py, const QRect& piece) {
             painter->drawImage(QPointF(px, py), image, piece);
         };

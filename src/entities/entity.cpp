@@ -7,6 +7,7 @@
 #include "path.h"
 
 #include <QPainter>
+#include <limits>
 
 Entity::Entity()
 {
@@ -119,11 +120,17 @@ void Entity::paint(QPainter* painter)
         // A zero step (no image) would never advance: draw a single tile instead.
         const int stepX = qMax(1, snapStep.width());
         const int stepY = qMax(1, snapStep.height());
-        const int w = size_.width();
-        const int h = size_.height();
-        for (qint64 cx = 0; cx < w; cx += stepX) {
-            for (qint64 cy = 0; h > 0 && cy < h; cy += stepY)
-                painter->drawImage(QPointF(qreal(position.x()) + cx, qreal(position.y()) + cy), picture);
+        const qint64 w = size_.width();
+        const qint64 h = size_.height();
+        // Only the tiles that can show: a size read from a file may be huge with a step of 1.
+        const QRectF visible = visibleMapArea(painter);
+        const qint64 x0 = position.x();
+        const qint64 y0 = position.y();
+        const qint64 firstX = qMax<qint64>(0, qint64((visible.left() - picture.width() - x0) / stepX));
+        const qint64 firstY = qMax<qint64>(0, qint64((visible.top() - picture.height() - y0) / stepY));
+        for (qint64 cx = firstX * stepX; cx < w && x0 + cx <= visible.right(); cx += stepX) {
+            for (qint64 cy = firstY * stepY; h > 0 && cy < h && y0 + cy <= visible.bottom(); cy += stepY)
+                painter->drawImage(QPointF(qreal(x0 + cx), qreal(y0 + cy)), picture);
         }
     } else {
         painter->drawImage(position, picture);
@@ -131,6 +138,20 @@ void Entity::paint(QPainter* painter)
     paintHandles(painter);
     if (selected && path)
         path->paint(painter);
+}
+
+QRectF Entity::visibleMapArea(QPainter* painter)
+{
+    QRectF area(-1e18, -1e18, 2e18, 2e18);
+    if (QPaintDevice* device = painter->device()) {
+        bool invertible = false;
+        const QTransform toMap = painter->deviceTransform().inverted(&invertible);
+        if (invertible)
+            area = toMap.mapRect(QRectF(0, 0, device->width(), device->height()));
+    }
+    if (painter->hasClipping())
+        area = area.intersected(painter->clipBoundingRect());
+    return area;
 }
 
 bool Entity::contains(QPoint p) { return rect().contains(p); }
@@ -188,7 +209,8 @@ void Entity::updateHandles()
     const qint64 w = size_.width();
     const qint64 h = size_.height();
     auto square = [s](qint64 left, qint64 top) {
-        return QRect(MapMath::clampToInt(left), MapMath::clampToInt(top), s, s);
+        const int l = MapMath::clampToInt(left), t = MapMath::clampToInt(top);
+        return QRect(QPoint(l, t), QPoint(MapMath::clampToInt(qint64(l) + s - 1), MapMath::clampToInt(qint64(t) + s - 1)));
     };
     handles[HandleTopLeft] = square(x, y);
     handles[HandleTopRight] = square(x + w - s, y);
@@ -207,6 +229,7 @@ void Entity::paintHandles(QPainter* painter)
     painter->setPen(QPen(QBrush(frame), 1));
     if (!selected)
         return;
+    painter->setBrush(Qt::NoBrush);
     painter->drawRect(rect());
     const QBrush fill(frame, Qt::SolidPattern);
     auto fillHandle = [&](int code) { painter->fillRect(handles[code], fill); };

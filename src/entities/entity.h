@@ -100,6 +100,9 @@ public:
     int oneTime = 0;
     QRect handles[8];
 
+    // The part of the map, in map units, that painter can still reach.
+    static QRectF visibleMapArea(QPainter* painter);
+
 protected:
     // The base element of toXml, shared by the overrides.
     QDomElement* baseXml(QDomDocument& doc);
