@@ -758,24 +758,27 @@ private slots:
 
     void boundingRectSpansEveryEntry_data()
     {
-        QTest::addColumn<QList<QRect>>("boxes");
+        // Positions and sizes apart: a QRect at the limits of int cannot even be built.
+        QTest::addColumn<QList<QPoint>>("positions");
+        QTest::addColumn<QList<QSize>>("sizes");
         QTest::addColumn<QRect>("bounds");
-        QTest::newRow("nothing gives the null rectangle") << QList<QRect>() << QRect();
-        QTest::newRow("two boxes")
-            << QList<QRect>{QRect(10, 20, 64, 32), QRect(-5, 100, 32, 64)} << QRect(QPoint(-5, 20), QPoint(73, 163));
+        QTest::newRow("nothing gives the null rectangle") << QList<QPoint>() << QList<QSize>() << QRect();
+        QTest::newRow("two boxes") << QList<QPoint>{QPoint(10, 20), QPoint(-5, 100)}
+                                   << QList<QSize>{QSize(64, 32), QSize(32, 64)} << QRect(QPoint(-5, 20), QPoint(73, 163));
         QTest::newRow("edges at the limits of int")
-            << QList<QRect>{QRect(intMax, intMax, 64, 64), QRect(intMin, intMin, 64, 64)}
+            << QList<QPoint>{QPoint(intMax, intMax), QPoint(intMin, intMin)} << QList<QSize>{QSize(64, 64), QSize(64, 64)}
             << QRect(QPoint(intMin, intMin), QPoint(intMax, intMax));
     }
 
     void boundingRectSpansEveryEntry()
     {
-        QFETCH(QList<QRect>, boxes);
+        QFETCH(QList<QPoint>, positions);
+        QFETCH(QList<QSize>, sizes);
         QFETCH(QRect, bounds);
-        for (const QRect& r : boxes) {
+        for (int i = 0; i < positions.size(); ++i) {
             auto* box = new BoxEntity(QStringLiteral("Box"), false);
-            box->setPos(r.x(), r.y());
-            box->setSize(r.width(), r.height());
+            box->setPos(positions.at(i));
+            box->setSize(sizes.at(i).width(), sizes.at(i).height());
             canvas->entities.append(box);
         }
         const QRect got = canvas->boundingRect();
@@ -789,29 +792,32 @@ private slots:
 
     void writesShiftedCoordinates_data()
     {
-        QTest::addColumn<QRect>("box"); // null: no box
+        QTest::addColumn<QPoint>("boxPosition");
+        QTest::addColumn<QSize>("boxSize"); // invalid: no box
         QTest::addColumn<int>("waterLevel"); // 0: no water
         QTest::addColumn<int>("xAdjust");
         QTest::addColumn<int>("yAdjust");
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("a 32 by 32 box ends at 0")
-            << QRect(100, 500, 32, 32) << 0 << 0 << 0 << boxElement(100, -32, 32, 32);
+            << QPoint(100, 500) << QSize(32, 32) << 0 << 0 << 0 << boxElement(100, -32, 32, 32);
         QTest::newRow("adjustments are taken off")
-            << QRect(10, 20, 64, 64) << 0 << 5 << 2 << boxElement(5, -66, 64, 64);
+            << QPoint(10, 20) << QSize(64, 64) << 0 << 5 << 2 << boxElement(5, -66, 64, 64);
         QTest::newRow("water alone keeps its height")
-            << QRect() << 300 << 0 << 0 << QStringLiteral("<Water y=\"300\"/>");
+            << QPoint() << QSize() << 300 << 0 << 0 << QStringLiteral("<Water y=\"300\"/>");
         QTest::newRow("water with objects is shifted like them")
-            << QRect(100, 500, 32, 32) << 600 << 0 << 0 << QStringLiteral("<Water y=\"68\"/>") + boxElement(100, -32, 32, 32);
+            << QPoint(100, 500) << QSize(32, 32) << 600 << 0 << 0
+            << QStringLiteral("<Water y=\"68\"/>") + boxElement(100, -32, 32, 32);
         QTest::newRow("a box at the int maximum still ends at 0")
-            << QRect(intMax, intMax, 64, 64) << 0 << 0 << 0 << boxElement(intMax, -64, 64, 64);
+            << QPoint(intMax, intMax) << QSize(64, 64) << 0 << 0 << 0 << boxElement(intMax, -64, 64, 64);
         QTest::newRow("an adjustment at the int minimum is taken off without overflow")
-            << QRect(10, 20, 64, 64) << 0 << intMin << intMin << boxElement(intMax, intMax - 63, 64, 64);
+            << QPoint(10, 20) << QSize(64, 64) << 0 << intMin << intMin << boxElement(intMax, intMax - 63, 64, 64);
     }
 
     void writesShiftedCoordinates()
     {
-        QFETCH(QRect, box);
+        QFETCH(QPoint, boxPosition);
+        QFETCH(QSize, boxSize);
         QFETCH(int, waterLevel);
         QFETCH(int, xAdjust);
         QFETCH(int, yAdjust);
@@ -821,10 +827,10 @@ private slots:
         properties.xAdjust = xAdjust;
         properties.yAdjust = yAdjust;
         dialog()->setProperties(properties);
-        if (!box.isNull()) {
+        if (boxSize.isValid()) {
             auto* entity = new BoxEntity(QStringLiteral("Box"), false);
-            entity->setPos(box.x(), box.y());
-            entity->setSize(box.width(), box.height());
+            entity->setPos(boxPosition);
+            entity->setSize(boxSize.width(), boxSize.height());
             entity->attributes.insert(QStringLiteral("seed"), QStringLiteral("7"));
             canvas->addEntity(entity);
         }
