@@ -772,6 +772,19 @@ private slots:
         QVERIFY(sw.targets.isEmpty());
     }
 
+    void dummyMovesALinkedPortalWithItsExit()
+    {
+        // Shifting a map moves every listed entry by moveBy; a portal linked to a
+        // switch is listed only through its dummy and must not leave its exit behind.
+        auto* portal = new PortalEntity(10, 20, 200, 20);
+        SwitchEntity sw(0, 0, QStringLiteral("Switch"));
+        sw.connect(portal);
+        DummyEntity dummy(portal);
+        dummy.moveBy(5, 100);
+        QCOMPARE(portal->pos(), QPoint(15, 120));
+        QCOMPARE(portal->partner()->pos(), QPoint(205, 120));
+    }
+
     void destructionOrders_data()
     {
         QTest::addColumn<QStringList>("order");

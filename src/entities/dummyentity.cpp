@@ -116,3 +116,11 @@ QString DummyEntity::typeName()
 {
     return QStringLiteral("#Dummy");
 }
+
+void DummyEntity::moveBy(int dx, int dy)
+{
+    if (wrappedEntity)
+        wrappedEntity->moveBy(dx, dy);
+    else
+        Entity::moveBy(dx, dy);
+}

@@ -27,6 +27,9 @@ public:
     void setSelected(bool on) override;
     QDomElement* toXml(QDomDocument& doc) override;
     QString typeName() override;
+    // A portal or area constraint linked to a switch must carry its second half
+    // along when the whole map is shifted, as it does unlinked.
+    void moveBy(int dx, int dy) override;
 
     Entity* wrappedEntity = nullptr;
 };

@@ -95,7 +95,13 @@ void Entity::moveBy(int dx, int dy)
 
 QSize Entity::size() { return size_; }
 
-QRect Entity::rect() { return QRect(position, size_); }
+QRect Entity::rect()
+{
+    // Built from its corners: QRect(topLeft, size) would overflow for an entity at the limit of int.
+    const QPoint bottomRight(MapMath::clampToInt(qint64(position.x()) + size_.width() - 1),
+                             MapMath::clampToInt(qint64(position.y()) + size_.height() - 1));
+    return QRect(position, bottomRight);
+}
 
 void Entity::setSizeSnapped(int w, int h)
 {
