@@ -2,7 +2,6 @@
 
 #include "areaconstraintentity.h"
 #include "canvas.h"
-#include "dummyentity.h"
 #include "entity.h"
 #include "portalentity.h"
 #include "switchentity.h"
@@ -20,40 +19,21 @@ Entity* listedHalf(Entity* e)
     return e;
 }
 
-// A connector whose switch is deleted along with it leaves and comes back with
-// that switch; listing it on its own would put it on the canvas twice on undo.
-bool travelsWithItsSwitch(Entity* e, const QLinkedList<Entity*>& list)
-{
-    auto* connector = dynamic_cast<ConnectorEntity*>(e);
-    if (!connector || !connector->switchEntity)
-        return false;
-    for (Entity* other : list) {
-        if (other == connector->switchEntity)
-            return true;
-        if (auto* dummy = dynamic_cast<DummyEntity*>(other); dummy && dummy->wrappedEntity == connector->switchEntity)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 CommandDeleteEntity::CommandDeleteEntity(Canvas* canvas, const QLinkedList<Entity*>& selection)
     : canvas(canvas)
 {
-    QLinkedList<Entity*> mapped;
     for (Entity* e : selection) {
-        if (!e)
+        // A connector is its switch's handle: it leaves the canvas and comes back
+        // with its switch only. Listed here as well, undo would list it twice.
+        if (!e || e->kind() == KindConnector)
             continue;
         Entity* listed = listedHalf(e);
         // addEntity does not look for duplicates: an entity listed twice would be
         // put on the canvas twice by undo and destroyed twice with the map.
-        if (!mapped.contains(listed))
-            mapped.append(listed);
-    }
-    for (Entity* e : qAsConst(mapped)) {
-        if (!travelsWithItsSwitch(e, mapped))
-            entities.append(e);
+        if (!entities.contains(listed))
+            entities.append(listed);
     }
 }
 

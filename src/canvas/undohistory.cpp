@@ -55,7 +55,8 @@ QList<Entity*> heldByCanvas(Canvas* canvas)
     addAll(held, canvas->movingEntities);
     if (canvas->resizeTarget)
         held.append(canvas->resizeTarget);
-    if (canvas->linkSource)
+    // linkSource keeps the last gesture's connector; only a link being dragged holds it.
+    if (canvas->linking && canvas->linkSource)
         held.append(canvas->linkSource);
     if (canvas->pendingMove)
         held += canvas->pendingMove->referencedEntities();
@@ -176,8 +177,11 @@ void UndoHistory::discard(QLinkedList<Command*> commands)
         if (!liveRoots.contains(root))
             doomed.insert(root);
     }
-    if (canvas)
+    if (canvas) {
         deselect(canvas, doomed);
+        if (canvas->linkSource && doomed.contains(rootOf(canvas->linkSource, dummies)))
+            canvas->linkSource = nullptr;
+    }
     // Roots own nothing of each other, so they may go in any order.
     qDeleteAll(doomed);
 }

@@ -1,0 +1,599 @@
+#include "areaconstraintentity.h"
+#include "canvasdriver.h"
+#include "commandaddentity.h"
+#include "commanddeleteentity.h"
+#include "commandmoveentities.h"
+#include "commandscaleentity.h"
+#include "dummyentity.h"
+#include "portalentity.h"
+#include "switchentity.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QSet>
+#include <memory>
+
+namespace {
+
+// An entity that counts its instances, so that a test sees exactly when the
+// history lets one go.
+class Probe : public Entity
+{
+public:
+    Probe(const QString& typeName, int kind, QPoint position)
+        : Entity(typeName, kind, position, false)
+    {
+        ++living;
+        setSize(20, 20);
+    }
+    ~Probe() override { --living; }
+
+    static int living;
+};
+
+int Probe::living = 0;
+
+QColor pixelAt(Canvas* canvas, QPoint p)
+{
+    return QColor(canvas->grab(QRect(p, QSize(1, 1))).toImage().pixel(0, 0));
+}
+
+QString names(const QLinkedList<Entity*>& list)
+{
+    QStringList out;
+    for (Entity* e : list)
+        out << e->typeName();
+    return out.join(QLatin1Char(','));
+}
+
+// A small deterministic generator: the long session is the same in every run.
+class Sequence
+{
+public:
+    int next(int bound)
+    {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % unsigned(bound));
+    }
+
+private:
+    unsigned state = 20240601u;
+};
+
+} // namespace
+
+class TestUndo : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestSupport::ScratchWorkdir> scratch;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<CanvasDriver> driver;
+    Canvas* canvas = nullptr;
+
+    Entity* place(const QString& type, QPoint p, const QString& tab = QStringLiteral("Entities"))
+    {
+        return driver->place(tab, type, p);
+    }
+
+    // Links the entity under `to` to the switch whose connector dot is at `dot`.
+    void link(QPoint dot, QPoint to)
+    {
+        driver->drag(dot, to);
+    }
+
+    // What can go wrong in the list: an entity listed twice, a second half or a
+    // linked target listed beside its owner, a connector without its switch.
+    QString listProblems() const
+    {
+        QSet<Entity*> seen;
+        QSet<Entity*> wrapped;
+        for (Entity* e : canvas->entities) {
+            if (seen.contains(e))
+                return QStringLiteral("listed twice: ") + e->typeName();
+            seen.insert(e);
+            if (auto* dummy = dynamic_cast<DummyEntity*>(e))
+                wrapped.insert(dummy->wrappedEntity);
+        }
+        for (Entity* e : canvas->entities) {
+            if (wrapped.contains(e))
+                return QStringLiteral("a linked target is listed: ") + e->typeName();
+            auto* portal = dynamic_cast<PortalEntity*>(e);
+            auto* area = dynamic_cast<AreaConstraintEntity*>(e);
+            if ((portal && portal->isSecondary) || (area && area->isSecondary))
+                return QStringLiteral("a second half is listed");
+            if (auto* connector = dynamic_cast<ConnectorEntity*>(e)) {
+                if (!canvas->isOnCanvas(connector->switchEntity))
+                    return QStringLiteral("a connector without its switch");
+            }
+        }
+        return QString();
+    }
+
+private slots:
+    void init()
+    {
+        scratch = TestSupport::enterScratchWorkdir();
+        window = TestSupport::showMainWindow();
+        driver = std::make_unique<CanvasDriver>(window.get());
+        canvas = window->canvas;
+        Probe::living = 0;
+    }
+    void cleanup()
+    {
+        driver.reset();
+        window.reset();
+        QCOMPARE(Probe::living, 0);
+        scratch.reset();
+    }
+
+    void placeUndoRedo_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("listed");
+        QTest::newRow("key") << "Key" << 1;
+        QTest::newRow("switch with its connector") << "Switch" << 2;
+        QTest::newRow("portal") << "Portal" << 1;
+        QTest::newRow("area constraint") << "AreaConstraint" << 1;
+    }
+
+    void placeUndoRedo()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, listed);
+        Entity* other = place(QStringLiteral("Bomb"), QPoint(400, 300));
+        Entity* placed = place(entry, QPoint(200, 100));
+        QCOMPARE(canvas->entities.size(), 1 + listed);
+        driver->key(QKeySequence::Undo);
+        QCOMPARE(canvas->entities.size(), 1);
+        QCOMPARE(canvas->entities.first(), other);
+        QVERIFY(canvas->selection.isEmpty());
+        QVERIFY(!placed->selected);
+        // Moved away meanwhile: redo puts it back where it was placed.
+        placed->setPos(0, 0);
+        driver->key(QKeySequence::Redo);
+        QCOMPARE(canvas->entities.size(), 1 + listed);
+        QCOMPARE(placed->pos(), QPoint(200, 100));
+        QCOMPARE(*(canvas->entities.end() - listed), placed);
+        QCOMPARE(names(canvas->selection), entry);
+        QVERIFY(!other->selected);
+    }
+
+    void secondHalfGoes50UnitsRightOnce()
+    {
+        auto* portal = dynamic_cast<PortalEntity*>(place(QStringLiteral("Portal"), QPoint(200, 300)));
+        QVERIFY(portal);
+        QCOMPARE(portal->pos(), QPoint(200, 300));
+        QCOMPARE(portal->partner()->pos(), QPoint(250, 300));
+        // Placed at construction only: undo and redo leave a dragged exit where it is.
+        portal->partner()->setPos(400, 400);
+        window->onUndo();
+        window->onRedo();
+        QCOMPARE(portal->pos(), QPoint(200, 300));
+        QCOMPARE(portal->partner()->pos(), QPoint(400, 400));
+    }
+
+    void deleteThreeAndUndo()
+    {
+        Entity* a = place(QStringLiteral("Key"), QPoint(20, 20));
+        Entity* b = place(QStringLiteral("Bomb"), QPoint(120, 20));
+        Entity* c = place(QStringLiteral("Salad"), QPoint(220, 20));
+        Entity* d = place(QStringLiteral("Burger"), QPoint(320, 20));
+        canvas->setSelection({c, a, b});
+        driver->key(QKeySequence::Delete);
+        QCOMPARE(names(canvas->entities), QStringLiteral("Burger"));
+        QVERIFY(canvas->selection.isEmpty());
+        driver->key(QKeySequence::Undo);
+        // Back in front of everything else, the last of the deleted selection front-most.
+        QCOMPARE(names(canvas->entities), QStringLiteral("Burger,Salad,Key,Bomb"));
+        QCOMPARE(names(canvas->selection), QStringLiteral("Salad,Key,Bomb"));
+        QVERIFY(a->selected && b->selected && c->selected && !d->selected);
+        driver->key(QKeySequence::Redo);
+        QCOMPARE(names(canvas->entities), QStringLiteral("Burger"));
+    }
+
+    void moveUndoRedo()
+    {
+        Entity* key = place(QStringLiteral("Key"), QPoint(100, 100));
+        driver->drag(QPoint(110, 110), QPoint(210, 160));
+        QCOMPARE(key->pos(), QPoint(200, 150));
+        window->onUndo();
+        QCOMPARE(key->pos(), QPoint(100, 100));
+        window->onRedo();
+        QCOMPARE(key->pos(), QPoint(200, 150));
+    }
+
+    void scaleReplaysSnapped_data()
+    {
+        QTest::addColumn<QPoint>("oldPosition");
+        QTest::addColumn<QSize>("oldSize");
+        QTest::addColumn<QRect>("undone");
+        QTest::newRow("values of the handles come back unchanged") << QPoint(96, 64) << QSize(64, 96) << QRect(96, 64, 64, 96);
+        QTest::newRow("an old position off the step comes back at the step below")
+            << QPoint(100, 70) << QSize(64, 64) << QRect(96, 64, 64, 64);
+        QTest::newRow("an old size below 32 is refused") << QPoint(128, 128) << QSize(20, 64) << QRect(128, 128, 128, 64);
+    }
+
+    void scaleReplaysSnapped()
+    {
+        QFETCH(QPoint, oldPosition);
+        QFETCH(QSize, oldSize);
+        QFETCH(QRect, undone);
+        Entity* box = place(QStringLiteral("Box"), QPoint(128, 128));
+        box->setSize(128, 128);
+        window->pushCommand(new CommandScaleEntity(canvas, box, oldPosition, oldSize, QPoint(128, 128), QSize(128, 64)));
+        QCOMPARE(box->rect(), QRect(128, 128, 128, 64));
+        window->onUndo();
+        QCOMPARE(box->rect(), undone);
+        window->onRedo();
+        QCOMPARE(box->rect().size(), QSize(128, 64));
+    }
+
+    void waterUndoGivesThePreviousSurfaceBack()
+    {
+        QVERIFY(!canvas->hasWater);
+        driver->choose(QStringLiteral("Entities"), QStringLiteral("Water"));
+        driver->click(QPoint(100, 300));
+        QVERIFY(canvas->hasWater);
+        QCOMPARE(canvas->waterLevel, 300);
+        driver->choose(QStringLiteral("Entities"), QStringLiteral("Water"));
+        driver->click(QPoint(100, 400));
+        QCOMPARE(canvas->waterLevel, 400);
+        QCOMPARE(pixelAt(canvas, QPoint(50, 350)), QColor(Qt::white));
+
+        driver->key(QKeySequence::Undo);
+        QVERIFY(canvas->hasWater);
+        QCOMPARE(canvas->waterLevel, 300);
+        QVERIFY2(pixelAt(canvas, QPoint(50, 350)) != QColor(Qt::white), "the earlier water surface is not painted");
+        driver->key(QKeySequence::Undo);
+        QVERIFY(!canvas->hasWater);
+        QCOMPARE(pixelAt(canvas, QPoint(50, 450)), QColor(Qt::white));
+        driver->key(QKeySequence::Redo);
+        QCOMPARE(canvas->waterLevel, 300);
+        driver->key(QKeySequence::Redo);
+        QCOMPARE(canvas->waterLevel, 400);
+        QVERIFY(canvas->entities.isEmpty());
+    }
+
+    void deletingTheJustPlacedWater()
+    {
+        driver->choose(QStringLiteral("Entities"), QStringLiteral("Water"));
+        driver->click(QPoint(100, 300));
+        QCOMPARE(canvas->selection.size(), 1);
+        driver->key(QKeySequence::Delete);
+        QVERIFY(!canvas->hasWater);
+        driver->key(QKeySequence::Undo);
+        QVERIFY(canvas->hasWater);
+        QCOMPARE(canvas->waterLevel, 300);
+        QVERIFY(canvas->entities.isEmpty());
+    }
+
+    void deleteLinkedTargetUndoRedo_data()
+    {
+        QTest::addColumn<bool>("withSwitch");
+        QTest::newRow("the dummy alone") << false;
+        QTest::newRow("the dummy with its switch") << true;
+    }
+
+    void deleteLinkedTargetUndoRedo()
+    {
+        QFETCH(bool, withSwitch);
+        auto* sw = dynamic_cast<SwitchEntity*>(place(QStringLiteral("Switch"), QPoint(200, 100)));
+        Entity* door = place(QStringLiteral("Door"), QPoint(380, 47));
+        link(QPoint(195, 95), QPoint(412, 95));
+        QCOMPARE(door->connectedSwitch, sw);
+        auto* dummy = dynamic_cast<DummyEntity*>(canvas->entities.last());
+        QVERIFY(dummy);
+        const QPoint onTheLine(300, 95);
+        QCOMPARE(pixelAt(canvas, onTheLine), QColor(255, 0, 0));
+
+        if (withSwitch)
+            driver->key(QKeySequence::SelectAll);
+        else
+            driver->click(QPoint(412, 120));
+        QVERIFY(canvas->selection.contains(dummy));
+        driver->key(QKeySequence::Delete);
+        QVERIFY(!canvas->entities.contains(dummy));
+        QVERIFY(door->connectedSwitch == nullptr);
+        QVERIFY(sw->targets.isEmpty());
+        QCOMPARE(pixelAt(canvas, onTheLine), QColor(Qt::white));
+
+        for (int round = 0; round < 2; ++round) {
+            driver->key(QKeySequence::Undo);
+            QVERIFY(canvas->entities.contains(dummy));
+            QCOMPARE(door->connectedSwitch, sw);
+            QCOMPARE(sw->targets.size(), 1);
+            QCOMPARE(sw->targets.first(), door);
+            QCOMPARE(pixelAt(canvas, onTheLine), QColor(255, 0, 0));
+            QCOMPARE(listProblems(), QString());
+            driver->key(QKeySequence::Redo);
+            QVERIFY(!canvas->entities.contains(dummy));
+            QVERIFY(door->connectedSwitch == nullptr);
+            QVERIFY(sw->targets.isEmpty());
+        }
+        driver->key(QKeySequence::Undo);
+        QCOMPARE(listProblems(), QString());
+        // Clearing everything in the documented order destroys each object once.
+        window->history.clear();
+        canvas->clearMap();
+    }
+
+    void deletingTheSwitchLeavesItsTargetsLinked()
+    {
+        auto* sw = dynamic_cast<SwitchEntity*>(place(QStringLiteral("Switch"), QPoint(200, 100)));
+        Entity* door = place(QStringLiteral("Door"), QPoint(380, 47));
+        link(QPoint(195, 95), QPoint(412, 95));
+        driver->click(QPoint(220, 120));
+        QCOMPARE(canvas->selection.first(), static_cast<Entity*>(sw));
+        driver->key(QKeySequence::Delete);
+        QVERIFY(!canvas->isOnCanvas(sw));
+        QVERIFY(!canvas->entities.contains(sw->connector));
+        driver->key(QKeySequence::Undo);
+        QCOMPARE(door->connectedSwitch, sw);
+        QCOMPARE(listProblems(), QString());
+        QCOMPARE(pixelAt(canvas, QPoint(300, 95)), QColor(255, 0, 0));
+    }
+
+    void deletingASecondHalfDeletesItsOwner_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("portal exit") << "Portal";
+        QTest::newRow("constraint area") << "AreaConstraint";
+    }
+
+    void deletingASecondHalfDeletesItsOwner()
+    {
+        QFETCH(QString, entry);
+        Entity* first = place(entry, QPoint(100, 100));
+        place(QStringLiteral("Key"), QPoint(100, 300));
+        // Inside the second half only, 50 units right of the first.
+        driver->click(QPoint(200, 150));
+        Entity* second = canvas->selection.first();
+        QVERIFY(second != first);
+        driver->key(QKeySequence::Delete);
+        QVERIFY(!canvas->entities.contains(first));
+        QCOMPARE(canvas->entityAt(QPoint(200, 150)), nullptr);
+        driver->key(QKeySequence::Undo);
+        QCOMPARE(canvas->entities.last(), first);
+        QVERIFY(!canvas->entities.contains(second));
+        QCOMPARE(canvas->entityAt(QPoint(200, 150)), second);
+        QCOMPARE(listProblems(), QString());
+        driver->key(QKeySequence::Redo);
+        driver->key(QKeySequence::Undo);
+        QCOMPARE(listProblems(), QString());
+    }
+
+    void deleteCommandListsEachEntityOnce()
+    {
+        Entity* key = place(QStringLiteral("Key"), QPoint(100, 100));
+        auto* sw = dynamic_cast<SwitchEntity*>(place(QStringLiteral("Switch"), QPoint(300, 100)));
+        // The connector comes and goes with its switch; listing it as well would
+        // put it on the canvas twice.
+        CommandDeleteEntity command(canvas, {key, sw->connector, key, sw});
+        QCOMPARE(command.entities, (QLinkedList<Entity*>{key, sw}));
+        window->pushCommand(new CommandDeleteEntity(canvas, {key, sw->connector, key, sw}));
+        QVERIFY(canvas->entities.isEmpty());
+        window->onUndo();
+        QCOMPARE(canvas->entities.size(), 3);
+        QCOMPARE(listProblems(), QString());
+    }
+
+    void deletingAConnectorAloneLeavesItWithItsSwitch()
+    {
+        auto* sw = dynamic_cast<SwitchEntity*>(place(QStringLiteral("Switch"), QPoint(300, 100)));
+        driver->click(sw->connectorPoint());
+        QCOMPARE(canvas->selection.first(), static_cast<Entity*>(sw->connector));
+        driver->key(QKeySequence::Delete);
+        QVERIFY(canvas->entities.contains(sw->connector));
+        driver->click(QPoint(320, 120));
+        driver->key(QKeySequence::Delete);
+        driver->key(QKeySequence::Undo);
+        driver->key(QKeySequence::Undo);
+        QCOMPARE(canvas->entities.size(), 2);
+        QCOMPARE(listProblems(), QString());
+    }
+
+    void emptyDeleteIsRecorded()
+    {
+        window->onDelete();
+        QVERIFY(window->undoAction->isEnabled());
+        window->onUndo();
+        QVERIFY(canvas->entities.isEmpty());
+        QVERIFY(canvas->selection.isEmpty());
+    }
+
+    void historyStacks()
+    {
+        UndoHistory& history = window->history;
+        QVERIFY(!history.canUndo() && !history.canRedo());
+        // Undo and redo on empty stacks do nothing.
+        history.undo();
+        history.redo();
+        place(QStringLiteral("Key"), QPoint(100, 100));
+        place(QStringLiteral("Bomb"), QPoint(200, 100));
+        QCOMPARE(history.undoStack.size(), 2);
+        window->onUndo();
+        QCOMPARE(history.undoStack.size(), 1);
+        QCOMPARE(history.redoStack.size(), 1);
+        QVERIFY(history.canUndo() && history.canRedo());
+        place(QStringLiteral("Salad"), QPoint(300, 100));
+        QCOMPARE(history.undoStack.size(), 2);
+        QVERIFY(!history.canRedo());
+        QVERIFY(!window->redoAction->isEnabled());
+        QCOMPARE(names(canvas->entities), QStringLiteral("Key,Salad"));
+    }
+
+    void reclaimsAPlacementNobodyCanRedo()
+    {
+        auto* probe = new Probe(QStringLiteral("Probe"), KindEntity, QPoint());
+        window->pushCommand(new CommandAddEntity(canvas, probe, QPoint(100, 100)));
+        window->onUndo();
+        QCOMPARE(Probe::living, 1);
+        window->onRedo();
+        window->onUndo();
+        QCOMPARE(Probe::living, 1);
+        // A new step drops the placement, and with it the entity.
+        window->onDelete();
+        QCOMPARE(Probe::living, 0);
+        QVERIFY(canvas->entities.isEmpty());
+    }
+
+    void reclaimsTheWaterMarkerOfADroppedPlacement()
+    {
+        auto* marker = new Probe(QStringLiteral("Water"), KindNone, QPoint());
+        window->pushCommand(new CommandAddEntity(canvas, marker, QPoint(0, 300)));
+        QVERIFY(canvas->hasWater);
+        QVERIFY(canvas->selection.contains(marker));
+        window->onUndo();
+        QVERIFY(!canvas->hasWater);
+        window->onDelete();
+        QCOMPARE(Probe::living, 0);
+        // A marker that stays placed goes with the history.
+        auto* kept = new Probe(QStringLiteral("Water"), KindNone, QPoint());
+        window->pushCommand(new CommandAddEntity(canvas, kept, QPoint(0, 200)));
+        QVERIFY(canvas->selection.contains(kept));
+        window->history.clear();
+        QCOMPARE(Probe::living, 0);
+        QVERIFY2(!canvas->selection.contains(kept), "the selection still points at the released marker");
+        QVERIFY(canvas->hasWater);
+    }
+
+    void keepsWhatIsListedOrStillRecorded()
+    {
+        auto* listed = new Probe(QStringLiteral("Probe"), KindEntity, QPoint());
+        auto* dropped = new Probe(QStringLiteral("Probe"), KindEntity, QPoint());
+        window->pushCommand(new CommandAddEntity(canvas, listed, QPoint(100, 100)));
+        window->pushCommand(new CommandAddEntity(canvas, dropped, QPoint(200, 100)));
+        window->onUndo();
+        window->onUndo();
+        window->onRedo();
+        // The redo stack holds the placement of `dropped`; the new step refers to `listed`.
+        window->pushCommand(new CommandDeleteEntity(canvas, {listed}));
+        QCOMPARE(Probe::living, 1);
+        QVERIFY(!canvas->entities.contains(listed));
+        // Off the canvas but recorded: alive through any number of undos and redos.
+        window->onUndo();
+        window->onRedo();
+        QCOMPARE(Probe::living, 1);
+        // Once nothing records it and it is off the canvas, it goes.
+        window->history.clear();
+        QCOMPARE(Probe::living, 0);
+    }
+
+    void leavesListedEntitiesToTheCanvas()
+    {
+        auto* probe = new Probe(QStringLiteral("Probe"), KindEntity, QPoint());
+        window->pushCommand(new CommandAddEntity(canvas, probe, QPoint(100, 100)));
+        window->history.clear();
+        QCOMPARE(Probe::living, 1);
+        QVERIFY(canvas->entities.contains(probe));
+        canvas->clearMap();
+        QCOMPARE(Probe::living, 0);
+    }
+
+    void keepsTheEntitiesOfAGestureInProgress()
+    {
+        auto* probe = new Probe(QStringLiteral("Probe"), KindEntity, QPoint());
+        window->pushCommand(new CommandAddEntity(canvas, probe, QPoint(100, 100)));
+        driver->press(QPoint(110, 110));
+        QVERIFY(canvas->pendingMove);
+        // Undo and a new step while the button is still down.
+        driver->key(QKeySequence::Undo);
+        driver->key(QKeySequence::Delete);
+        QCOMPARE(Probe::living, 1);
+        driver->move(QPoint(150, 150));
+        driver->release(QPoint(150, 150));
+        QCOMPARE(probe->pos(), QPoint(140, 140));
+        window->history.clear();
+        QCOMPARE(Probe::living, 0);
+    }
+
+    void longEditingSession()
+    {
+        // Placements, links, moves, resizes, deletions, undos, redos and new
+        // steps in one long run; the sanitizer's leak check at exit and the
+        // probes' count say whether every entity is let go exactly once.
+        const QStringList entries{"Box", "Key", "Switch", "Door", "Portal", "AreaConstraint", "Water", "MovingBox",
+                                  "Shark", "Schalter", "Bomb"};
+        if (!window->useGridAction->isChecked())
+            window->useGridAction->trigger();
+        Sequence random;
+        auto spot = [&random] { return QPoint(20 + random.next(440), 20 + random.next(400)); };
+        // Only what the pointer can reach: the visible part of the canvas.
+        const QRect view(5, 5, 495, 440);
+        auto clamp = [&view](QPoint p) {
+            return QPoint(qBound(view.left(), p.x(), view.right()), qBound(view.top(), p.y(), view.bottom()));
+        };
+        auto listedEntity = [&]() -> Entity* {
+            if (canvas->entities.isEmpty())
+                return nullptr;
+            Entity* e = *(canvas->entities.begin() + random.next(canvas->entities.size()));
+            return view.contains(e->rect().center()) ? e : nullptr;
+        };
+        for (int step = 0; step < 1200; ++step) {
+            switch (random.next(11)) {
+            case 0:
+            case 1:
+                place(entries.at(random.next(entries.size())), spot());
+                break;
+            case 2:
+                window->pushCommand(new CommandAddEntity(canvas, new Probe(QStringLiteral("Probe"), KindEntity, QPoint()), spot()));
+                break;
+            case 3:
+                if (Entity* e = listedEntity())
+                    driver->drag(e->rect().center(), spot());
+                break;
+            case 4:
+                if (Entity* e = listedEntity()) {
+                    // The bottom-right corner: a handle for resizable entities.
+                    const QRect r = e->rect();
+                    driver->drag(clamp(r.bottomRight() - QPoint(3, 3)),
+                                 clamp(r.bottomRight() + QPoint(random.next(90) - 30, random.next(90) - 30)));
+                }
+                break;
+            case 5:
+                for (Entity* e : canvas->entities) {
+                    if (auto* connector = dynamic_cast<ConnectorEntity*>(e)) {
+                        Entity* target = listedEntity();
+                        const QPoint dot = connector->switchEntity->connectorPoint();
+                        if (target && view.contains(dot) && random.next(2))
+                            driver->drag(dot, target->rect().center());
+                        break;
+                    }
+                }
+                break;
+            case 6:
+                if (Entity* e = listedEntity()) {
+                    driver->click(e->rect().center());
+                    driver->key(QKeySequence::Delete);
+                }
+                break;
+            case 7:
+            case 8:
+                for (int n = random.next(3) + 1; n > 0; --n)
+                    driver->key(QKeySequence::Undo);
+                break;
+            case 9:
+                driver->key(QKeySequence::Redo);
+                break;
+            case 10:
+                if (random.next(4) == 0) {
+                    driver->key(QKeySequence::SelectAll);
+                    driver->key(QKeySequence::Delete);
+                }
+                break;
+            }
+            QVERIFY2(listProblems().isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(listProblems())));
+            QVERIFY(canvas->pendingMove == nullptr && canvas->pendingScale == nullptr);
+        }
+        QVERIFY(window->history.canUndo());
+        // Clearing for another map: the history first, then the canvas.
+        window->history.clear();
+        QVERIFY(!window->history.canUndo() && !window->history.canRedo());
+        canvas->clearMap();
+        QCOMPARE(Probe::living, 0);
+    }
+};
+
+QTEST_MAIN(TestUndo)
+#include "tst_undo.moc"
