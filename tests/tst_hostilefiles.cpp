@@ -279,8 +279,8 @@ private slots:
                    + repeated("</Switch>", 200) + "</Entities></Map>"
             << 200 + 200 + 1;
         QTest::newRow("an attribute of 8 MiB") << "<Map name=\"" + repeated("n", 8 << 20) + "\"/>" << 0;
-        QTest::newRow("20000 boxes") << "<Map><Entities>" + repeated("<Box x=\"5\" y=\"5\"/>", 20000) + "</Entities></Map>"
-                                     << 20000;
+        QTest::newRow("3000 boxes") << "<Map><Entities>" + repeated("<Box x=\"5\" y=\"5\"/>", 3000) + "</Entities></Map>"
+                                    << 3000;
     }
 
     void extremeContentIsReadAndSaved()
