@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSet>
 #include <QTextStream>
 #include <QWheelEvent>
 #include <cmath>
