@@ -252,6 +252,27 @@ private slots:
         QCOMPARE(mapFile.error().message, reason);
     }
 
+    void textIsAlwaysUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray map = "<Map name=\"Zo\xc3\xab \xe6\x97\xa5\xe6\x9c\xac\"/>\n";
+        QTest::newRow("no declaration") << map;
+        QTest::newRow("byte order mark") << "\xef\xbb\xbf" + map;
+        QTest::newRow("declared Latin-1") << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + map;
+        QTest::newRow("declared UTF-16") << "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + map;
+    }
+
+    void textIsAlwaysUtf8()
+    {
+        QFETCH(QByteArray, content);
+        const QString file = scratch->filePath(QStringLiteral("text.xml"));
+        writeFile(file, content);
+        MapFile mapFile;
+        QDomDocument document;
+        QVERIFY2(mapFile.load(file, document), qPrintable(mapFile.error().describe()));
+        QCOMPARE(document.documentElement().attribute(QStringLiteral("name")), QStringLiteral("Zo\u00eb \u65e5\u672c"));
+    }
+
     void extremeContentIsReadAndSaved_data()
     {
         QTest::addColumn<QByteArray>("content");

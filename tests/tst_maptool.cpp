@@ -223,6 +223,9 @@ private slots:
         QCOMPARE(root.elementsByTagName(QStringLiteral("Vontrel")).count(), 2);
         QCOMPARE(root.elementsByTagName(QStringLiteral("tree")).count(), 1);
 
+        // The tool is no editor session: the editor's settings stay untouched.
+        QVERIFY(!QFile::exists(scratch->filePath(QStringLiteral("vsc.conf"))));
+
         // The file the tool wrote reads back as the same map.
         const ToolRun again = run({QStringLiteral("check"), out});
         QCOMPARE(lines(again.out), QStringList({out + QStringLiteral(": ok: 2 creatures, 5 entities, 1 images, water")}));

@@ -8,11 +8,11 @@
 #include "imagecache.h"
 #include "mainwindow.h"
 #include "mappropertiesdialog.h"
+#include "toolbox.h"
 
 #include <QCommandLineParser>
 #include <QDomDocument>
 #include <QDomElement>
-#include <QDomNamedNodeMap>
 #include <QDomNodeList>
 #include <QImage>
 #include <QPainter>
@@ -70,19 +70,12 @@ constexpr double MaxZoom = 8.0;
 // in a hand-edited file looks like.
 const QSet<QString>& paletteEntityTypes()
 {
-    static const QSet<QString> types = {
-        QStringLiteral("Box"),        QStringLiteral("BombDoor"),    QStringLiteral("MovingBox"),
-        QStringLiteral("InvisibleBox"), QStringLiteral("Spawner"),   QStringLiteral("Goal"),
-        QStringLiteral("Firetrap"),   QStringLiteral("Key"),         QStringLiteral("Lock"),
-        QStringLiteral("Trampoline"), QStringLiteral("Door"),        QStringLiteral("Portal"),
-        QStringLiteral("GreenSlime"), QStringLiteral("Switch"),      QStringLiteral("Schalter"),
-        QStringLiteral("NoJump"),     QStringLiteral("Alcohol"),     QStringLiteral("AirTank"),
-        QStringLiteral("Accelerator"), QStringLiteral("Salad"),      QStringLiteral("Burger"),
-        QStringLiteral("Bomb"),       QStringLiteral("BanBan"),      QStringLiteral("HerpDerp"),
-        QStringLiteral("Shark"),      QStringLiteral("Spikes"),      QStringLiteral("SexUp"),
-        QStringLiteral("Pogostick"),  QStringLiteral("Trophy"),      QStringLiteral("Egg"),
-        QStringLiteral("Water"),      QStringLiteral("SmallPortal"), QStringLiteral("AreaConstraint"),
-    };
+    static const QSet<QString> types = [] {
+        QSet<QString> names;
+        for (const ToolBox::Entry& entry : ToolBox::entries(KindEntity))
+            names.insert(QString::fromLatin1(entry.typeName));
+        return names;
+    }();
     return types;
 }
 
