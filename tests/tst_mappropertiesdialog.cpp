@@ -1,14 +1,18 @@
 #include "difficultywidget.h"
 #include "mapproperties.h"
 #include "mappropertiesdialog.h"
+#include "mainwindow.h"
 #include "testsupport.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -500,6 +504,33 @@ private slots:
         QCOMPARE(stars->hoverValue, 0);
         QCOMPARE(halfStars(stars), expectedStars(3, 0));
         QCOMPARE(stars->value(), 3);
+    }
+
+    void menuShowsTheMapsDialog()
+    {
+        auto scratch = TestSupport::enterScratchWorkdir();
+        auto window = TestSupport::showMainWindow();
+        MapPropertiesDialog* dialog = window->mapPropertiesDialog;
+        QVERIFY(dialog);
+        QCOMPARE(dialog->parent(), window.get());
+        QAction* entry = nullptr;
+        for (QAction* action : window->editMenu->actions()) {
+            if (action->text() == QLatin1String("Map Properties"))
+                entry = action;
+        }
+        QVERIFY(entry);
+        entry->trigger();
+        QVERIFY2(dialog->isVisible(), "Map Properties did not show the dialog");
+        QVERIFY(dialog->isModal());
+        QCOMPARE(QApplication::activeModalWidget(), dialog);
+        dialog->nameEdit->clear();
+        QTest::keyClicks(dialog->nameEdit, QStringLiteral("Renamed"));
+        QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        // Shown again, it still holds what was typed, and the next save takes it.
+        entry->trigger();
+        QCOMPARE(dialog->nameEdit->text(), QStringLiteral("Renamed"));
+        QCOMPARE(window->mapPropertiesDialog->properties().name, QStringLiteral("Renamed"));
     }
 
     void missingStarImagesDrawNothing()

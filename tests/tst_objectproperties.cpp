@@ -118,6 +118,28 @@ void perform(ObjectPropertiesDialog* dialog, const QStringList& steps)
     }
 }
 
+// Answers every message box that opens while it lives, noting its text. The
+// boxes run their own event loop, where its timer gets its turn.
+class MessageBoxCloser : public QObject
+{
+public:
+    MessageBoxCloser()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->reject();
+            }
+        });
+        timer.start(0);
+    }
+
+    QStringList texts;
+
+private:
+    QTimer timer;
+};
+
 void finishDeletion()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -317,6 +339,22 @@ private slots:
         QVERIFY2(dialog.isNull(), "the dialog did not delete itself after Ok");
     }
 
+    void textStillBeingTypedCountsOnOk()
+    {
+        Entity* entity = place(QStringLiteral("Crate"), {{"z", "40"}});
+        QPointer<ObjectPropertiesDialog> dialog = openFor(entity);
+        QVERIFY(dialog);
+        clickCell(dialog->table, 0, 1);
+        QTest::keyClick(&dialog->table, Qt::Key_F2);
+        QLineEdit* editor = openEditor(dialog->table);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("75"));
+        // No Return: the user goes straight for Ok.
+        QTest::mouseClick(okButton(dialog), Qt::LeftButton);
+        QCOMPARE(entity->attributes.value("z"), QStringLiteral("75"));
+    }
+
     void closingWithoutOkLeavesEntity_data()
     {
         QTest::addColumn<QString>("how");
@@ -364,20 +402,12 @@ private slots:
         perform(dialog, {"new placeholder 2"});
         typeIntoCell(dialog->table, dialog->table.rowCount() - 1, 0, name);
 
-        QString message;
-        bool sawBox = false;
-        QObject guard;
-        QTimer::singleShot(0, &guard, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                sawBox = true;
-                message = box->text();
-                box->reject();
-            }
-        });
         QPushButton* ok = okButton(dialog);
+        MessageBoxCloser boxes;
         QTest::mouseClick(ok, Qt::LeftButton);
-        QVERIFY2(sawBox, "no message box told about the bad name");
-        QVERIFY2(message.contains(name), qPrintable(QStringLiteral("the message does not name it: ") + message));
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(name),
+                 qPrintable(QStringLiteral("the message does not name it: ") + boxes.texts.first()));
         QCOMPARE(entity->attributes, start);
         QVERIFY2(dialog && dialog->isVisible(), "the dialog closed and lost what was typed");
         QCOMPARE(dialog->table.rowCount(), 4);
@@ -386,6 +416,7 @@ private slots:
         // Mending the name lets the whole table through.
         typeIntoCell(dialog->table, 3, 0, QStringLiteral("mended"));
         QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(boxes.texts.size(), 1);
         QCOMPARE(entity->attributes,
                  (Attributes{{"z", "40"}, {"speed", "8"}, {"good", "1"}, {"mended", "2"}}));
         finishDeletion();

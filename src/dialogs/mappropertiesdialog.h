@@ -23,7 +23,11 @@ public:
     MapProperties properties();
     void setProperties(const MapProperties& properties);
 
+    // What was last transferred, plus the date, version and map format, which
+    // no widget shows. Between transfers the widgets hold the editable fields.
     MapProperties values;
+    // Children of the dialog. subLayout serves in turn for the adjustment row
+    // and the button row.
     QGridLayout* mainLayout = nullptr;
     QGridLayout* subLayout = nullptr;
     QLabel* nameLabel = nullptr;
