@@ -44,7 +44,7 @@ public:
     // Limits of what load() accepts; public so that tests can lower them.
     qint64 maxFileSize = DefaultMaxFileSize;
     int maxDepth = DefaultMaxDepth;
-    int maxElements = DefaultMaxElements;
+    int maxElements = DefaultMaxElements; // texts and comments count too: each is a DOM node
     int maxAttributes = DefaultMaxAttributes; // per element
     qint64 maxTotalAttributes = DefaultMaxTotalAttributes;
 
