@@ -1,10 +1,12 @@
 #include "canvas.h"
+#include "doorentity.h"
 #include "dummyentity.h"
 #include "entity.h"
 #include "mainwindow.h"
 #include "switchentity.h"
 #include "testsupport.h"
 
+#include <QDomDocument>
 #include <QPainter>
 #include <QTest>
 
@@ -241,6 +243,45 @@ private slots:
         QCOMPARE(QColor(picture.pixel(0, 3000)), band);
         canvas->clearMap();
         QCOMPARE(pixelAt(canvas, 10, 600), QColor(Qt::white));
+    }
+
+    void targetOfASwitchOffTheCanvasIsStillShownAndSaved()
+    {
+        // Undoing a switch's placement takes the switch off the canvas while its
+        // linked door stays listed through its dummy: the door must not vanish.
+        auto window = TestSupport::showMainWindow();
+        Canvas* canvas = window->canvas;
+        canvas->setShowGrid(false);
+        auto* sw = new SwitchEntity(300, 300, QStringLiteral("Switch"));
+        auto* door = new DoorEntity(QPoint(10, 10));
+        QVERIFY2(!door->image.isNull(), "generated artwork for the door missing");
+        canvas->addEntity(sw);
+        sw->connect(door);
+        canvas->addEntity(new DummyEntity(door));
+        canvas->removeEntity(sw);
+
+        const QImage picture = canvas->grab(QRect(0, 0, 100, 120)).toImage();
+        int painted = 0;
+        for (int y = 10; y < 10 + door->size().height(); ++y) {
+            for (int x = 10; x < 10 + door->size().width(); ++x)
+                painted += QColor(picture.pixel(x, y)) != QColor(Qt::white);
+        }
+        QVERIFY2(painted > 100, "the door of an undone switch is not painted");
+
+        QDomDocument document;
+        QDomElement root = document.createElement("Map");
+        QDomElement vontrels = document.createElement("Vontrels");
+        QDomElement entitiesNode = document.createElement("Entities");
+        QDomElement images = document.createElement("Images");
+        canvas->writeMap(document, root, entitiesNode, vontrels, images);
+        QCOMPARE(entitiesNode.elementsByTagName("Door").size(), 1);
+        QCOMPARE(entitiesNode.firstChildElement().tagName(), QStringLiteral("Door"));
+
+        canvas->addEntity(sw); // back on the canvas, the switch writes the door again
+        QDomElement again = document.createElement("Entities");
+        canvas->writeMap(document, root, again, vontrels, images);
+        QCOMPARE(again.elementsByTagName("Door").size(), 1);
+        QCOMPARE(again.firstChildElement("Switch").elementsByTagName("Door").size(), 1);
     }
 
     void entitiesPaintBackToFront()

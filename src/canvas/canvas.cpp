@@ -158,6 +158,27 @@ bool Canvas::controls(Entity* from, Entity* to)
     return false;
 }
 
+QSet<Entity*> Canvas::presentEntities() const
+{
+    QSet<Entity*> present;
+    present.reserve(entities.size());
+    for (Entity* e : entities) {
+        present.insert(e);
+        if (auto* dummy = dynamic_cast<DummyEntity*>(e); dummy && dummy->wrappedEntity)
+            present.insert(dummy->wrappedEntity);
+    }
+    return present;
+}
+
+Entity* Canvas::orphanedTarget(Entity* listed, const QSet<Entity*>& present)
+{
+    auto* dummy = dynamic_cast<DummyEntity*>(listed);
+    if (!dummy || !dummy->wrappedEntity)
+        return nullptr;
+    SwitchEntity* sw = dummy->wrappedEntity->connectedSwitch;
+    return sw && present.contains(sw) ? nullptr : dummy->wrappedEntity;
+}
+
 bool Canvas::isOnCanvas(Entity* entity) const
 {
     if (!entity)
@@ -312,8 +333,12 @@ void Canvas::paintMap(QPainter& painter, QSize pixelSize, bool withGrid)
             painter.drawLine(QPointF(0, y), QPointF(areaWidth, y));
     }
 
-    for (Entity* e : qAsConst(entities))
+    const QSet<Entity*> present = presentEntities();
+    for (Entity* e : qAsConst(entities)) {
         e->paint(&painter);
+        if (Entity* target = orphanedTarget(e, present))
+            target->paint(&painter);
+    }
 
     if (rubberBandActive) {
         painter.setBrush(QBrush(QColor(30, 50, 150, 100), Qt::SolidPattern));

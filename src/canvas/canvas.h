@@ -5,6 +5,7 @@
 #include <QPen>
 #include <QPoint>
 #include <QRect>
+#include <QSet>
 #include <QWidget>
 
 class Command;
@@ -58,6 +59,11 @@ public:
     // target has not been linked elsewhere meanwhile.
     static SwitchEntity* linkedSwitch(Entity* entity);
     void restoreLink(Entity* entity, SwitchEntity* sw);
+    // A switch target whose switch is off the canvas (its placement undone, say)
+    // would be neither painted nor saved by anyone: its dummy stands in for it.
+    // present: every listed entity and every target reached through a listed dummy.
+    QSet<Entity*> presentEntities() const;
+    static Entity* orphanedTarget(Entity* listed, const QSet<Entity*>& present);
     // True when `from` is `to` or controls it, directly or through other switches.
     static bool controls(Entity* from, Entity* to);
 

@@ -90,8 +90,12 @@ void Canvas::writeMap(QDomDocument& document, QDomElement& root, QDomElement& en
     }
 
     // Representatives of switch targets and connectors have other kinds: the
-    // targets are written inside their switch's element.
-    for (Entity* e : qAsConst(entities)) {
+    // targets are written inside their switch's element, unless that switch is
+    // off the canvas; then the target is written on its own rather than lost.
+    const QSet<Entity*> present = presentEntities();
+    for (Entity* listed : qAsConst(entities)) {
+        Entity* orphan = orphanedTarget(listed, present);
+        Entity* e = orphan ? orphan : listed;
         switch (e->kind()) {
         case KindEntity:
             appendOwned(entitiesNode, e->toXml(document));
