@@ -112,3 +112,28 @@ MapPropertiesDialog* propertiesDialog(const Canvas& canvas)
 }
 
 } // namespace MapFormat
+
+MapFormat::ElementRule MapFormat::ruleFor(const QString& name)
+{
+    if (name.endsWith(QLatin1String("Box")) || name == QLatin1String("BombDoor"))
+        return RuleBox;
+    if (name == QLatin1String("Portal"))
+        return RulePortal;
+    if (name == QLatin1String("AreaConstraint"))
+        return RuleAreaConstraint;
+    if (name == QLatin1String("Switch") || name == QLatin1String("Schalter"))
+        return RuleSwitch;
+    if (name == QLatin1String("Spikes") || name == QLatin1String("NoJump"))
+        return RuleStrip;
+    if (name == QLatin1String("GreenSlime"))
+        return RuleSlime;
+    if (name == QLatin1String("BanBan") || name == QLatin1String("Shark") || name == QLatin1String("HerpDerp"))
+        return RuleEnemy;
+    if (name == QLatin1String("Water"))
+        return RuleWater;
+    if (name == QLatin1String("Trophy") || name == QLatin1String("Egg"))
+        return RuleTrophy;
+    if (name.endsWith(QLatin1String("Door")))
+        return RuleDoor;
+    return RulePlain;
+}

@@ -16,6 +16,22 @@ namespace MapFormat {
 
 // A decimal integer; anything that does not fit an int (empty, garbage, out
 // of range) counts as 0, as the game reads it.
+// The element rules of the "Entities" section, in the order they are tried.
+enum ElementRule {
+    RuleBox,
+    RulePortal,
+    RuleAreaConstraint,
+    RuleSwitch,
+    RuleStrip,
+    RuleSlime,
+    RuleEnemy,
+    RuleWater,
+    RuleTrophy,
+    RuleDoor,
+    RulePlain,
+};
+ElementRule ruleFor(const QString& name);
+
 int toInt(const QString& text);
 
 // The attribute as an integer, or fallback when the element lacks it.

@@ -47,89 +47,50 @@ bool isFixedAttribute(const QString& name)
     return fixed.contains(name);
 }
 
-// The element rules, in the order they are tried.
-enum ElementRule {
-    RuleBox,
-    RulePortal,
-    RuleAreaConstraint,
-    RuleSwitch,
-    RuleStrip,
-    RuleSlime,
-    RuleEnemy,
-    RuleWater,
-    RuleTrophy,
-    RuleDoor,
-    RulePlain,
-};
-
-ElementRule ruleFor(const QString& name)
-{
-    if (name.endsWith(QLatin1String("Box")) || name == QLatin1String("BombDoor"))
-        return RuleBox;
-    if (name == QLatin1String("Portal"))
-        return RulePortal;
-    if (name == QLatin1String("AreaConstraint"))
-        return RuleAreaConstraint;
-    if (name == QLatin1String("Switch") || name == QLatin1String("Schalter"))
-        return RuleSwitch;
-    if (name == QLatin1String("Spikes") || name == QLatin1String("NoJump"))
-        return RuleStrip;
-    if (name == QLatin1String("GreenSlime"))
-        return RuleSlime;
-    if (name == QLatin1String("BanBan") || name == QLatin1String("Shark") || name == QLatin1String("HerpDerp"))
-        return RuleEnemy;
-    if (name == QLatin1String("Water"))
-        return RuleWater;
-    if (name == QLatin1String("Trophy") || name == QLatin1String("Egg"))
-        return RuleTrophy;
-    if (name.endsWith(QLatin1String("Door")))
-        return RuleDoor;
-    return RulePlain;
-}
 
 // The object of every rule but the switch (which reads its children through
 // the canvas) and the water (which is no object).
-Entity* createObject(ElementRule rule, const QDomElement& element)
+Entity* createObject(MapFormat::ElementRule rule, const QDomElement& element)
 {
     const QString name = element.tagName();
     const QPoint position = positionOf(element);
     switch (rule) {
-    case RuleBox: {
+    case MapFormat::RuleBox: {
         auto* box = new BoxEntity(name, MapFormat::exactFlag(element, QStringLiteral("invisible"), 0));
         box->setPos(position);
         box->setSize(intAttribute(element, attrWidth, 64), intAttribute(element, attrHeight, 64));
         return box;
     }
-    case RulePortal:
+    case MapFormat::RulePortal:
         return new PortalEntity(intAttribute(element, QStringLiteral("x1"), 0), intAttribute(element, QStringLiteral("y1"), 0),
                                 intAttribute(element, QStringLiteral("x2"), 0), intAttribute(element, QStringLiteral("y2"), 0));
-    case RuleAreaConstraint:
+    case MapFormat::RuleAreaConstraint:
         return new AreaConstraintEntity(position.x(), position.y(),
                                         intAttribute(element, QStringLiteral("ax"), 0),
                                         intAttribute(element, QStringLiteral("ay"), 0),
                                         intAttribute(element, QStringLiteral("aw"), 100),
                                         intAttribute(element, QStringLiteral("ah"), 100));
-    case RuleStrip: {
+    case MapFormat::RuleStrip: {
         // Spikes and no-jump zones are one tile high and stretch only sideways.
         auto* strip = new Entity(name, KindEntity, position, false, true, false);
         strip->setFlippedVertically(MapFormat::exactFlag(element, QStringLiteral("mirror_v"), 0));
         strip->setSize(intAttribute(element, attrWidth, 64), 32);
         return strip;
     }
-    case RuleSlime: {
+    case MapFormat::RuleSlime: {
         auto* slime = new Entity(name, KindEntity, position, true);
         slime->setSize(intAttribute(element, attrWidth, 32), intAttribute(element, attrHeight, 32));
         return slime;
     }
-    case RuleEnemy:
+    case MapFormat::RuleEnemy:
         return new MovingEnemy(name, position, intAttribute(element, QStringLiteral("range"), 80));
-    case RuleTrophy:
+    case MapFormat::RuleTrophy:
         return new TrophyEntity(name, position, element.attribute(QStringLiteral("name")));
-    case RuleDoor:
+    case MapFormat::RuleDoor:
         return new DoorEntity(position);
-    case RuleSwitch:
-    case RuleWater:
-    case RulePlain:
+    case MapFormat::RuleSwitch:
+    case MapFormat::RuleWater:
+    case MapFormat::RulePlain:
         break;
     }
     return new Entity(name, KindEntity, position, false);
@@ -250,15 +211,15 @@ void Canvas::readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>&
         const QDomElement element = nodes.item(i).toElement();
         if (element.isNull())
             continue;
-        const ElementRule rule = ruleFor(element.tagName());
-        if (rule == RuleWater) {
+        const MapFormat::ElementRule rule = MapFormat::ruleFor(element.tagName());
+        if (rule == MapFormat::RuleWater) {
             waterLevel = intAttribute(element, attrY, 0);
             hasWater = waterLevel != 0;
             continue;
         }
 
         Entity* object = nullptr;
-        if (rule == RuleSwitch) {
+        if (rule == MapFormat::RuleSwitch) {
             auto* sw = new SwitchEntity(intAttribute(element, attrX, 0), intAttribute(element, attrY, 0),
                                         element.tagName());
             sw->direction = intAttribute(element, QStringLiteral("dir"), 0);
@@ -269,7 +230,7 @@ void Canvas::readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>&
             object = sw;
         } else {
             object = createObject(rule, element);
-            if (rule == RuleBox && element.tagName() == QLatin1String("MovingBox"))
+            if (rule == MapFormat::RuleBox && element.tagName() == QLatin1String("MovingBox"))
                 readBoxPath(element, object);
         }
 

@@ -1,5 +1,7 @@
 #include "maptool.h"
 
+#include "mapformat.h"
+
 #include "boxentity.h"
 #include "canvas.h"
 #include "dummyentity.h"
@@ -82,14 +84,7 @@ const QSet<QString>& paletteEntityTypes()
 // True when no reading rule but the last one (any other name) claims the name.
 bool isPlainElementName(const QString& name)
 {
-    static const QSet<QString> named = {
-        QStringLiteral("BombDoor"), QStringLiteral("Portal"),   QStringLiteral("AreaConstraint"),
-        QStringLiteral("Switch"),   QStringLiteral("Schalter"), QStringLiteral("Spikes"),
-        QStringLiteral("NoJump"),   QStringLiteral("GreenSlime"), QStringLiteral("BanBan"),
-        QStringLiteral("Shark"),    QStringLiteral("HerpDerp"), QStringLiteral("Water"),
-        QStringLiteral("Trophy"),   QStringLiteral("Egg"),
-    };
-    return !named.contains(name) && !name.endsWith(QLatin1String("Box")) && !name.endsWith(QLatin1String("Door"));
+    return MapFormat::ruleFor(name) == MapFormat::RulePlain;
 }
 
 bool isSwitchName(const QString& name)
