@@ -46,6 +46,11 @@ QString testDataPath(const QString& name)
     return QStringLiteral(STAGECRAFTER_TESTDATA) + QLatin1Char('/') + name;
 }
 
+QColor pixelAt(QWidget* widget, QPoint p)
+{
+    return QColor(widget->grab(QRect(p, QSize(1, 1))).toImage().pixel(0, 0));
+}
+
 std::unique_ptr<MainWindow> showMainWindow()
 {
     auto window = std::make_unique<MainWindow>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QPoint>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -31,6 +33,9 @@ std::unique_ptr<ScratchWorkdir> enterScratchWorkdir();
 // The generated working folder (artwork, stand-in game) of this build.
 QString generatedWorkdir();
 QString testDataPath(const QString& name);
+
+// The colour the widget shows at p (widget pixels), as grab() renders it.
+QColor pixelAt(QWidget* widget, QPoint p);
 
 // A shown main window, exposed, ready for real events.
 std::unique_ptr<MainWindow> showMainWindow();

@@ -18,10 +18,6 @@ Entity* block(int x, int y, int w, int h)
     return e;
 }
 
-QColor pixelAt(Canvas* canvas, int x, int y)
-{
-    return QColor(canvas->grab(QRect(x, y, 1, 1)).toImage().pixel(0, 0));
-}
 } // namespace
 
 class TestCanvas : public QObject
@@ -222,7 +218,7 @@ private slots:
             QCOMPARE(QColor(picture.pixel(x, 5)), QColor(Qt::white));
 
         canvas->setShowGrid(false);
-        QCOMPARE(pixelAt(canvas, 32, 5), QColor(Qt::white));
+        QCOMPARE(TestSupport::pixelAt(canvas, QPoint(32, 5)), QColor(Qt::white));
     }
 
     void waterBandCoversTheFullWidthBelowTheSurface()
@@ -242,7 +238,7 @@ private slots:
         QCOMPARE(QColor(picture.pixel(6999, 6999)), band);
         QCOMPARE(QColor(picture.pixel(0, 3000)), band);
         canvas->clearMap();
-        QCOMPARE(pixelAt(canvas, 10, 600), QColor(Qt::white));
+        QCOMPARE(TestSupport::pixelAt(canvas, QPoint(10, 600)), QColor(Qt::white));
     }
 
     void targetOfASwitchOffTheCanvasIsStillShownAndSaved()

@@ -23,10 +23,6 @@
 
 namespace {
 
-QColor pixelAt(Canvas* canvas, QPoint p)
-{
-    return QColor(canvas->grab(QRect(p, QSize(1, 1))).toImage().pixel(0, 0));
-}
 
 QString names(const QLinkedList<Entity*>& list)
 {
@@ -386,12 +382,12 @@ private slots:
         canvas->selectOnly(nullptr);
         const QImage doorBefore = canvas->grab(doorRightHalf).toImage();
         const QPoint onTheLine(300, 95);
-        QCOMPARE(pixelAt(canvas, onTheLine), QColor(Qt::white));
+        QCOMPARE(TestSupport::pixelAt(canvas, onTheLine), QColor(Qt::white));
 
         driver->press(QPoint(195, 95));
         QVERIFY(canvas->linking);
         driver->move(QPoint(412, 95));
-        QCOMPARE(pixelAt(canvas, onTheLine), QColor(255, 0, 0));
+        QCOMPARE(TestSupport::pixelAt(canvas, onTheLine), QColor(255, 0, 0));
         driver->release(QPoint(412, 95));
         QVERIFY(!canvas->linking);
 
@@ -403,7 +399,7 @@ private slots:
         QVERIFY2(dummy, "the linked door's dummy is in front");
         QCOMPARE(dummy->wrappedEntity, door);
         // The switch paints the door and the red line to it.
-        QCOMPARE(pixelAt(canvas, onTheLine), QColor(255, 0, 0));
+        QCOMPARE(TestSupport::pixelAt(canvas, onTheLine), QColor(255, 0, 0));
         QCOMPARE(canvas->grab(doorRightHalf).toImage(), doorBefore);
 
         // Recorded steps follow the door to its dummy: undoing its placement
@@ -412,11 +408,11 @@ private slots:
         QVERIFY(!canvas->entities.contains(dummy));
         QVERIFY(door->connectedSwitch == nullptr);
         QVERIFY(sw->targets.isEmpty());
-        QCOMPARE(pixelAt(canvas, onTheLine), QColor(Qt::white));
+        QCOMPARE(TestSupport::pixelAt(canvas, onTheLine), QColor(Qt::white));
         driver->key(QKeySequence::Redo);
         QCOMPARE(canvas->entities.last(), dummy);
         QCOMPARE(door->connectedSwitch, sw);
-        QCOMPARE(pixelAt(canvas, onTheLine), QColor(255, 0, 0));
+        QCOMPARE(TestSupport::pixelAt(canvas, onTheLine), QColor(255, 0, 0));
     }
 
     void refusedDrops_data()
@@ -492,7 +488,7 @@ private slots:
         driver->move(to);
         const QPoint inside((from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
         if (qAbs(to.x() - from.x()) > 20)
-            QVERIFY2(pixelAt(canvas, inside) != QColor(Qt::white), "the rubber band is not painted");
+            QVERIFY2(TestSupport::pixelAt(canvas, inside) != QColor(Qt::white), "the rubber band is not painted");
         driver->release(to);
         QVERIFY(!canvas->rubberBandActive);
         QCOMPARE(names(canvas->selection), selected);

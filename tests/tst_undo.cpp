@@ -33,10 +33,6 @@ public:
 
 int Probe::living = 0;
 
-QColor pixelAt(Canvas* canvas, QPoint p)
-{
-    return QColor(canvas->grab(QRect(p, QSize(1, 1))).toImage().pixel(0, 0));
-}
 
 QString names(const QLinkedList<Entity*>& list)
 {
@@ -239,15 +235,15 @@ private slots:
         driver->choose(QStringLiteral("Entities"), QStringLiteral("Water"));
         driver->click(QPoint(100, 400));
         QCOMPARE(canvas->waterLevel, 400);
-        QCOMPARE(pixelAt(canvas, QPoint(50, 350)), QColor(Qt::white));
+        QCOMPARE(TestSupport::pixelAt(canvas, QPoint(50, 350)), QColor(Qt::white));
 
         driver->key(QKeySequence::Undo);
         QVERIFY(canvas->hasWater);
         QCOMPARE(canvas->waterLevel, 300);
-        QVERIFY2(pixelAt(canvas, QPoint(50, 350)) != QColor(Qt::white), "the earlier water surface is not painted");
+        QVERIFY2(TestSupport::pixelAt(canvas, QPoint(50, 350)) != QColor(Qt::white), "the earlier water surface is not painted");
         driver->key(QKeySequence::Undo);
         QVERIFY(!canvas->hasWater);
-        QCOMPARE(pixelAt(canvas, QPoint(50, 450)), QColor(Qt::white));
+        QCOMPARE(TestSupport::pixelAt(canvas, QPoint(50, 450)), QColor(Qt::white));
         driver->key(QKeySequence::Redo);
         QCOMPARE(canvas->waterLevel, 300);
         driver->key(QKeySequence::Redo);
@@ -285,7 +281,7 @@ private slots:
         auto* dummy = dynamic_cast<DummyEntity*>(canvas->entities.last());
         QVERIFY(dummy);
         const QPoint onTheLine(300, 95);
-        QCOMPARE(pixelAt(canvas, onTheLine), QColor(255, 0, 0));
+        QCOMPARE(TestSupport::pixelAt(canvas, onTheLine), QColor(255, 0, 0));
 
         if (withSwitch)
             driver->key(QKeySequence::SelectAll);
@@ -296,7 +292,7 @@ private slots:
         QVERIFY(!canvas->entities.contains(dummy));
         QVERIFY(door->connectedSwitch == nullptr);
         QVERIFY(sw->targets.isEmpty());
-        QCOMPARE(pixelAt(canvas, onTheLine), QColor(Qt::white));
+        QCOMPARE(TestSupport::pixelAt(canvas, onTheLine), QColor(Qt::white));
 
         for (int round = 0; round < 2; ++round) {
             driver->key(QKeySequence::Undo);
@@ -304,7 +300,7 @@ private slots:
             QCOMPARE(door->connectedSwitch, sw);
             QCOMPARE(sw->targets.size(), 1);
             QCOMPARE(sw->targets.first(), door);
-            QCOMPARE(pixelAt(canvas, onTheLine), QColor(255, 0, 0));
+            QCOMPARE(TestSupport::pixelAt(canvas, onTheLine), QColor(255, 0, 0));
             QCOMPARE(listProblems(), QString());
             driver->key(QKeySequence::Redo);
             QVERIFY(!canvas->entities.contains(dummy));
@@ -331,7 +327,7 @@ private slots:
         driver->key(QKeySequence::Undo);
         QCOMPARE(door->connectedSwitch, sw);
         QCOMPARE(listProblems(), QString());
-        QCOMPARE(pixelAt(canvas, QPoint(300, 95)), QColor(255, 0, 0));
+        QCOMPARE(TestSupport::pixelAt(canvas, QPoint(300, 95)), QColor(255, 0, 0));
     }
 
     void deletingASecondHalfDeletesItsOwner_data()
