@@ -1,6 +1,6 @@
 #include "mappackdialog.h"
 
-#include "boundedintvalidator.h"
+#include "dialogform.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -20,8 +20,7 @@ MapPackDialog::MapPackDialog(QWidget* parent)
     nameEdit = new QLineEdit(this);
     authorEdit = new QLineEdit(this);
     descriptionEdit = new QTextEdit(this);
-    pointsEdit = new QLineEdit(QStringLiteral("100"), this);
-    pointsEdit->setValidator(new BoundedIntValidator(0, 10000, pointsEdit));
+    pointsEdit = numberEdit(100, 10000, this);
     visibleBox = new QCheckBox(QStringLiteral("visible"), this);
     unlockedBox = new QCheckBox(QStringLiteral("unlocked"), this);
     okButton = new QPushButton(QStringLiteral("Ok"), this);
@@ -40,17 +39,12 @@ MapPackDialog::MapPackDialog(QWidget* parent)
     mainLayout->addWidget(unlockedBox, 6, 1);
     mainLayout->addWidget(descriptionLabel, 7, 0, Qt::AlignTop);
     mainLayout->addWidget(descriptionEdit, 7, 1);
-    buttonLayout = new QGridLayout;
-    buttonLayout->addWidget(okButton, 0, 0);
-    buttonLayout->addWidget(cancelButton, 0, 1);
+    buttonLayout = okCancelGrid(this, okButton, cancelButton);
     mainLayout->addLayout(buttonLayout, 8, 1);
 
     setLayout(mainLayout);
     setWindowTitle(QStringLiteral("Map Properties"));
     setModal(true);
-
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 MapPackDialog::~MapPackDialog() = default;

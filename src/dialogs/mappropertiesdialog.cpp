@@ -1,6 +1,6 @@
 #include "mappropertiesdialog.h"
 
-#include "boundedintvalidator.h"
+#include "dialogform.h"
 #include "difficultywidget.h"
 
 #include <QCheckBox>
@@ -10,15 +10,6 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <cstdlib>
-
-namespace {
-QLineEdit* numberEdit(int value, int top, QWidget* parent)
-{
-    auto* edit = new QLineEdit(QString::number(value), parent);
-    edit->setValidator(new BoundedIntValidator(0, top, edit));
-    return edit;
-}
-} // namespace
 
 MapPropertiesDialog::MapPropertiesDialog(QWidget* parent)
     : QDialog(parent)
@@ -96,19 +87,14 @@ MapPropertiesDialog::MapPropertiesDialog(QWidget* parent)
     subLayout->addWidget(xAdjustEdit, 0, 0);
     subLayout->addWidget(yAdjustEdit, 0, 1);
     mainLayout->addLayout(subLayout, 11, 1);
-    subLayout = new QGridLayout;
-    subLayout->addWidget(okButton, 0, 0);
-    subLayout->addWidget(cancelButton, 0, 1);
+    // Closing keeps what was typed either way: the widgets are the store, and
+    // the next save takes whatever they show.
+    subLayout = okCancelGrid(this, okButton, cancelButton);
     mainLayout->addLayout(subLayout, 12, 1);
 
     setLayout(mainLayout);
     setWindowTitle(QStringLiteral("Map Properties"));
     setModal(true);
-
-    // Closing keeps what was typed either way: the widgets are the store, and
-    // the next save takes whatever they show.
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 MapPropertiesDialog::~MapPropertiesDialog() = default;
