@@ -1,7 +1,5 @@
 #include "areaconstraintentity.h"
 
-#include "mapmath.h"
-
 #include <QDomElement>
 #include <QPainter>
 
@@ -39,8 +37,7 @@ bool AreaConstraintEntity::partnerContains(QPoint p)
 
 void AreaConstraintEntity::moveBy(int dx, int dy)
 {
-    const QPoint p = pos();
-    setPos(MapMath::add(p.x(), dx), MapMath::add(p.y(), dy));
+    Entity::moveBy(dx, dy);
     // Shifting a whole map carries the area along with its marker; moving the
     // area alone leaves the marker where it is.
     if (!isSecondary && partner_)

@@ -1,7 +1,5 @@
 #include "portalentity.h"
 
-#include "mapmath.h"
-
 #include <QDomElement>
 #include <QPainter>
 
@@ -36,8 +34,7 @@ bool PortalEntity::partnerContains(QPoint p)
 
 void PortalEntity::moveBy(int dx, int dy)
 {
-    const QPoint p = pos();
-    setPos(MapMath::add(p.x(), dx), MapMath::add(p.y(), dy));
+    Entity::moveBy(dx, dy);
     // Shifting a whole map carries the exit along with its entrance; moving
     // the exit alone leaves the entrance where it is.
     if (!isSecondary && partner_)
