@@ -507,9 +507,7 @@ void Canvas::keyReleaseEvent(QKeyEvent* event)
 
 void Canvas::contextMenuEvent(QContextMenuEvent* event)
 {
-    const double s = scale();
-    const QPoint p = roundHalfUp(QPointF(event->pos().x() / s, event->pos().y() / s));
-    selectOnly(entityAt(p));
+    selectOnly(entityAt(mapPoint(event->pos())));
     if (mainWindow && mainWindow->editMenu)
         mainWindow->editMenu->exec(QCursor::pos());
 }
