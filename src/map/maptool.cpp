@@ -81,17 +81,6 @@ const QSet<QString>& paletteEntityTypes()
     return types;
 }
 
-// True when no reading rule but the last one (any other name) claims the name.
-bool isPlainElementName(const QString& name)
-{
-    return MapFormat::ruleFor(name) == MapFormat::RulePlain;
-}
-
-bool isSwitchName(const QString& name)
-{
-    return name == QLatin1String("Switch") || name == QLatin1String("Schalter");
-}
-
 // Attributes the reader parses as decimal integers wherever they appear on an
 // object, creature or image element.
 const QStringList& integerAttributes()
@@ -164,11 +153,15 @@ public:
         for (QDomElement element = parent.firstChildElement(); !element.isNull();
              element = element.nextSiblingElement()) {
             const QString name = element.tagName();
-            if (isPlainElementName(name) && !paletteEntityTypes().contains(name))
+            // The reader's rules decide what an element is: a name no rule but
+            // the last one claims is read as a plain object, and only switches
+            // hold further objects.
+            const MapFormat::ElementRule rule = MapFormat::ruleFor(name);
+            if (rule == MapFormat::RulePlain && !paletteEntityTypes().contains(name))
                 warnings << QStringLiteral("%1unknown element \"%2\", read as a plain object").arg(place(element), name);
             checkIntegers(element, integerAttributes());
             checkZ(element);
-            if (isSwitchName(name))
+            if (rule == MapFormat::RuleSwitch)
                 checkObjects(element);
             if (name == QLatin1String("MovingBox")) {
                 for (QDomElement point = element.firstChildElement(QStringLiteral("Pos")); !point.isNull();
