@@ -231,13 +231,16 @@ void Entity::updateHandles()
 
 void Entity::paintHandles(QPainter* painter)
 {
-    const QColor frame(0, 0, 150, 255);
-    painter->setPen(QPen(QBrush(frame), 1));
+    // Made once: every entity sets this pen on every paint, selected or not,
+    // and the canvas repaints on every step of a drag.
+    static const QColor frame(0, 0, 150, 255);
+    static const QPen framePen(QBrush(frame), 1);
+    static const QBrush fill(frame, Qt::SolidPattern);
+    painter->setPen(framePen);
     if (!selected)
         return;
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(rect());
-    const QBrush fill(frame, Qt::SolidPattern);
     auto fillHandle = [&](int code) { painter->fillRect(handles[code], fill); };
     if (resizable) {
         for (int code = HandleTopLeft; code < HandleNone; ++code)
