@@ -128,8 +128,8 @@ private slots:
         for (ToolItem* item : box.findChildren<ToolItem*>()) {
             const QImage full(EntityTypes::imageFileFor(category, item->typeName()));
             const QSize half(full.width() / 2, full.height() / 2);
-            QVERIFY2(!full.isNull() || item->typeName() == QLatin1String("Vontrela"),
-                     qPrintable("generated artwork missing for " + item->typeName()));
+            // Vontrela's picture is the file named just ".png": it must load like every other.
+            QVERIFY2(!full.isNull(), qPrintable("generated artwork missing for " + item->typeName()));
             QCOMPARE(item->size(), half);
             QCOMPARE(item->minimumSize(), half);
             QCOMPARE(item->icon.size(), half);
