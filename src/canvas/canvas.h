@@ -115,6 +115,10 @@ public:
     // Painting without a widget: the map tool renders maps through this.
     void paintMap(QPainter& painter, QSize pixelSize, bool withGrid);
 
+    // Where entity goes when put at p: p itself, or on the grid when it is in
+    // use. Placing from the palette and dragging both follow this rule.
+    QPoint placementFor(Entity* entity, QPoint p) const;
+
     // State. Lists hold non-owning pointers except `entities`, whose entries the
     // canvas owns (switch connectors excepted: their switch owns them).
     QLinkedList<Entity*> selection;
@@ -159,7 +163,6 @@ private:
     bool startPathPointDrag(QPoint p);
     void startRubberBand(QPoint p);
     void placeFromPalette(Entity* entity, QPoint p, Qt::KeyboardModifiers modifiers);
-    QPoint placementFor(Entity* entity, QPoint p) const;
     void resizeTo(QPoint p);
     void updateCursor(QPoint p);
     void panTo(QPoint globalPos);

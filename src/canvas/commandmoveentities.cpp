@@ -22,21 +22,10 @@ void CommandMoveEntities::dragTo(QPoint p)
 {
     const int dx = MapMath::sub(p.x(), startPoint.x());
     const int dy = MapMath::sub(p.y(), startPoint.y());
-    const int g = canvas->gridSize();
     for (const Move& m : qAsConst(moves)) {
-        int x = MapMath::add(m.oldPosition.x(), dx);
-        int y = MapMath::add(m.oldPosition.y(), dy);
+        const QPoint moved(MapMath::add(m.oldPosition.x(), dx), MapMath::add(m.oldPosition.y(), dy));
         // Each member snaps on its own, so a loose group lands aligned member by member.
-        if (canvas->useGrid()) {
-            const QSize size = m.entity->size();
-            x = MapMath::snapTowardZero(x, g);
-            y = MapMath::snapTowardZero(y, g);
-            if (canvas->snapRight)
-                x = MapMath::sub(x, MapMath::remainder(size.width(), g));
-            if (canvas->snapBottom)
-                y = MapMath::sub(y, MapMath::remainder(size.height(), g));
-        }
-        m.entity->setPos(QPoint(x, y));
+        m.entity->setPos(canvas->placementFor(m.entity, moved));
     }
     canvas->repaint();
 }
