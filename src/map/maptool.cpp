@@ -9,6 +9,7 @@
 #include "entitytypes.h"
 #include "imagecache.h"
 #include "mainwindow.h"
+#include "mapmath.h"
 #include "mappropertiesdialog.h"
 #include "toolbox.h"
 
@@ -21,7 +22,6 @@
 #include <QSet>
 #include <QTextStream>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -214,18 +214,12 @@ QString errorLine(const QString& file, const MapFileError& error)
     return QStringLiteral("%1: error: %2:%3: %4").arg(file).arg(error.line).arg(error.column).arg(error.message);
 }
 
-// The span of the map's content in map units, right and bottom one past the
-// last unit, computed wide: a hostile file can put objects at the limits of int.
-struct Span {
-    qint64 left = 0;
-    qint64 top = 0;
-    qint64 right = 0;
-    qint64 bottom = 0;
-};
-
-Span contentSpan(const Canvas& canvas)
+// The span of the map's content in map units with the margin around it, right
+// and bottom one past the last unit, computed wide: a hostile file can put
+// objects at the limits of int. Negative sizes count as empty here.
+MapFormat::Extent contentSpan(const Canvas& canvas)
 {
-    Span span;
+    MapFormat::Extent span;
     bool first = true;
     for (Entity* e : canvas.entities) {
         const QPoint p = e->pos();
@@ -252,11 +246,6 @@ Span contentSpan(const Canvas& canvas)
     span.right += RenderMargin;
     span.bottom += RenderMargin;
     return span;
-}
-
-int clampToInt(qint64 value)
-{
-    return int(qBound<qint64>(std::numeric_limits<int>::min(), value, std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -521,7 +510,7 @@ int MapTool::render(const QString& in, const QString& outFile, double zoom)
     if (!open(in, err))
         return ExitFailed;
     Canvas& canvas = *window().canvas;
-    const Span span = contentSpan(canvas);
+    const MapFormat::Extent span = contentSpan(canvas);
     const double width = std::ceil(double(span.right - span.left) * zoom);
     const double height = std::ceil(double(span.bottom - span.top) * zoom);
     if (width > MaxPictureSide || height > MaxPictureSide) {
@@ -549,7 +538,8 @@ int MapTool::render(const QString& in, const QString& outFile, double zoom)
         painter.translate(-double(span.left), -double(span.top));
         const double scale = Canvas::scale();
         Canvas::setScale(1.0);
-        canvas.paintMap(painter, QSize(qMax(0, clampToInt(span.right)), qMax(0, clampToInt(span.bottom))), false);
+        const QSize area(qMax(0, MapMath::clampToInt(span.right)), qMax(0, MapMath::clampToInt(span.bottom)));
+        canvas.paintMap(painter, area, false);
         Canvas::setScale(scale);
         if (canvas.hasWater && span.left < 0) {
             // The canvas's band starts at its left edge, x = 0.
