@@ -14,8 +14,6 @@ class QDomElement;
 // Small pieces of the map file format shared by the reader and the writer.
 namespace MapFormat {
 
-// A decimal integer; anything that does not fit an int (empty, garbage, out
-// of range) counts as 0, as the game reads it.
 // The element rules of the "Entities" section, in the order they are tried.
 enum ElementRule {
     RuleBox,
@@ -32,6 +30,8 @@ enum ElementRule {
 };
 ElementRule ruleFor(const QString& name);
 
+// A decimal integer; anything that does not fit an int (empty, garbage, out
+// of range) counts as 0, as the game reads it.
 int toInt(const QString& text);
 
 // The attribute as an integer, or fallback when the element lacks it.
