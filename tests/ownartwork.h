@@ -43,6 +43,30 @@ public:
         return write(relativePath, image);
     }
 
+    // Grey stand-ins, of sizes the entity tests rely on, for the pictures of
+    // every game object kind with behaviour of its own and of the tree.
+    bool writeObjectStandIns()
+    {
+        struct Picture {
+            const char* file;
+            QSize size;
+        };
+        static const Picture pictures[] = {
+            {"entities/box.png", QSize(100, 100)},          {"entities/movingbox.png", QSize(100, 100)},
+            {"entities/InvisibleBox.png", QSize(100, 100)}, {"entities/switch001.png", QSize(24, 16)},
+            {"entities/schalter001_rot.png", QSize(20, 20)}, {"entities/door001.png", QSize(30, 60)},
+            {"entities/portal.png", QSize(40, 50)},         {"entities/areaconstraint.png", QSize(32, 32)},
+            {"entities/enemy002.png", QSize(64, 48)},       {"entities/enemy001.png", QSize(40, 40)},
+            {"entities/trophy.png", QSize(16, 20)},         {"entities/egg.png", QSize(18, 22)},
+            {"images/tree001_1.png", QSize(64, 128)},
+        };
+        for (const Picture& p : pictures) {
+            if (!writeSolid(QLatin1String(p.file), p.size, Qt::gray))
+                return false;
+        }
+        return true;
+    }
+
 private:
     std::unique_ptr<TestSupport::ScratchWorkdir> scratch;
 };

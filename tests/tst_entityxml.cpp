@@ -168,21 +168,8 @@ private slots:
     void initTestCase()
     {
         artwork = std::make_unique<OwnArtwork>();
-        struct Picture {
-            const char* file;
-            QSize size;
-        };
-        const Picture pictures[] = {
-            {"entities/box.png", QSize(100, 100)},        {"entities/movingbox.png", QSize(100, 100)},
-            {"entities/InvisibleBox.png", QSize(100, 100)}, {"entities/switch001.png", QSize(24, 16)},
-            {"entities/schalter001_rot.png", QSize(20, 20)}, {"entities/door001.png", QSize(30, 60)},
-            {"entities/portal.png", QSize(40, 50)},       {"entities/areaconstraint.png", QSize(32, 32)},
-            {"entities/enemy002.png", QSize(64, 48)},     {"entities/enemy001.png", QSize(40, 40)},
-            {"entities/trophy.png", QSize(16, 20)},       {"entities/egg.png", QSize(18, 22)},
-            {"images/tree001_1.png", QSize(64, 128)},     {"vontrels/dog_02_big.png", QSize(30, 20)},
-        };
-        for (const Picture& p : pictures)
-            QVERIFY(artwork->writeSolid(QLatin1String(p.file), p.size, Qt::gray));
+        QVERIFY(artwork->writeObjectStandIns());
+        QVERIFY(artwork->writeSolid(QStringLiteral("vontrels/dog_02_big.png"), QSize(30, 20), Qt::gray));
     }
 
     void cleanupTestCase() { artwork.reset(); }
