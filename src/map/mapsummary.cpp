@@ -1,5 +1,7 @@
 #include "mapsummary.h"
 
+#include "mapformat.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNodeList>
@@ -90,7 +92,7 @@ void MapSummary::countEntities(const QDomElement& parent)
         ++entities;
         // Objects connected to a switch are written inside it; other children
         // (the path points of a moving box) are not objects.
-        if (tag == QLatin1String("Switch") || tag == QLatin1String("Schalter"))
+        if (MapFormat::ruleFor(tag) == MapFormat::RuleSwitch)
             countEntities(e);
     }
 }
