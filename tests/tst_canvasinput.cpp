@@ -337,12 +337,13 @@ private slots:
         QTest::newRow("right") << QPoint(160, 130) << QPoint(230, 130) << QRect(100, 100, 128, 64) << start;
         QTest::newRow("right below the minimum keeps the width") << QPoint(160, 130) << QPoint(110, 130) << start << start;
         QTest::newRow("bottom") << QPoint(130, 160) << QPoint(130, 200) << QRect(100, 100, 64, 96) << start;
-        QTest::newRow("left moves to 128, undo returns to 96")
-            << QPoint(105, 133) << QPoint(140, 133) << QRect(128, 100, 32, 64) << QRect(96, 100, 64, 64);
-        QTest::newRow("top") << QPoint(130, 105) << QPoint(130, 40) << QRect(100, 32, 64, 128) << QRect(100, 96, 64, 64);
-        QTest::newRow("top-left") << QPoint(105, 105) << QPoint(40, 40) << QRect(32, 32, 128, 128) << QRect(96, 96, 64, 64);
-        QTest::newRow("top-right") << QPoint(160, 105) << QPoint(230, 40) << QRect(100, 32, 128, 128) << QRect(100, 96, 64, 64);
-        QTest::newRow("bottom-left") << QPoint(105, 160) << QPoint(40, 230) << QRect(32, 100, 128, 128) << QRect(96, 100, 64, 64);
+        // Undo gives back the exact rectangle, also one that is off the step.
+        QTest::newRow("left moves to 128, undo returns to 100")
+            << QPoint(105, 133) << QPoint(140, 133) << QRect(128, 100, 32, 64) << start;
+        QTest::newRow("top") << QPoint(130, 105) << QPoint(130, 40) << QRect(100, 32, 64, 128) << start;
+        QTest::newRow("top-left") << QPoint(105, 105) << QPoint(40, 40) << QRect(32, 32, 128, 128) << start;
+        QTest::newRow("top-right") << QPoint(160, 105) << QPoint(230, 40) << QRect(100, 32, 128, 128) << start;
+        QTest::newRow("bottom-left") << QPoint(105, 160) << QPoint(40, 230) << QRect(32, 100, 128, 128) << start;
     }
 
     void resizeByEachHandle()
@@ -563,21 +564,16 @@ private slots:
         QCOMPARE(names(canvas->entities), QStringLiteral("Key,Bomb"));
     }
 
-    void clickWithoutMovingRecordsAMove()
+    void clickWithoutMovingRecordsNothing()
     {
         Entity* key = place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(100, 100));
-        window->onUndo();
-        window->onRedo();
         const int recorded = window->history.undoStack.size();
         driver->click(QPoint(120, 120));
-        QCOMPARE(window->history.undoStack.size(), recorded + 1);
-        auto* move = dynamic_cast<CommandMoveEntities*>(window->history.undoStack.last());
-        QVERIFY(move);
-        QCOMPARE(move->moves.size(), 1);
-        QCOMPARE(move->moves.first().oldPosition, move->moves.first().newPosition);
+        QCOMPARE(window->history.undoStack.size(), recorded);
+        QCOMPARE(canvas->selection.first(), key);
+        // Undo still takes back the last real step: the placement.
         window->onUndo();
-        QCOMPARE(key->pos(), QPoint(100, 100));
-        QVERIFY(canvas->entities.contains(key));
+        QVERIFY(!canvas->entities.contains(key));
     }
 
     void wheelZoom_data()
@@ -720,10 +716,10 @@ private slots:
         QCOMPARE(window->history.undoStack.size(), recorded);
     }
 
-    void deleteKeyRecordsEvenAnEmptySelection()
+    void deleteKeyRecordsNoEmptyStep()
     {
         driver->key(QKeySequence::Delete);
-        QVERIFY2(window->undoAction->isEnabled(), "deleting nothing records no step");
+        QVERIFY2(!window->undoAction->isEnabled(), "deleting nothing recorded a step");
         Entity* key = place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(100, 100));
         driver->key(QKeySequence::Delete);
         QVERIFY(canvas->entities.isEmpty());

@@ -252,10 +252,10 @@ private slots:
         QTest::newRow("area constraint: own position and area win over free attributes")
             << "AreaConstraint"
             << R"(<AreaConstraint x="0" y="0" ax="100" ay="0" aw="500" ah="100" z="60"/>)" << "AreaConstraint";
-        QTest::newRow("moving enemy writes x, y and range only")
-            << "Shark" << R"(<Shark x="20" y="20" range="64"/>)" << "Shark";
+        QTest::newRow("moving enemy keeps its free attributes")
+            << "Shark" << R"(<Shark x="20" y="20" range="64" z="10" foo="bar"/>)" << "Shark";
         QTest::newRow("enemy range follows its dragged point")
-            << "BanBan dragged" << R"(<BanBan x="-40" y="7" range="96"/>)" << "BanBan";
+            << "BanBan dragged" << R"(<BanBan x="-40" y="7" range="96" z="60"/>)" << "BanBan";
         QTest::newRow("trophy with an empty name still writes it")
             << "Trophy" << R"(<Trophy x="0" y="0" z="60" name=""/>)" << "Trophy";
         QTest::newRow("trophy name wins over a free attribute")

@@ -107,6 +107,8 @@ class TestFileCommands : public QObject
     std::unique_ptr<TestSupport::ScratchWorkdir> scratch;
     std::unique_ptr<MainWindow> window;
     QStringList messages;
+    QStringList questions;
+    QMessageBox::StandardButton answer = QMessageBox::Discard;
 
     QString path(const QString& name) const { return scratch->filePath(name); }
 
@@ -144,7 +146,13 @@ private slots:
         scratch = TestSupport::enterScratchWorkdir();
         window = TestSupport::showMainWindow();
         messages.clear();
+        questions.clear();
+        answer = QMessageBox::Discard;
         window->showFileError = [this](const QString&, const QString& text) { messages << text; };
+        window->askSaveChanges = [this](const QString& text) {
+            questions << text;
+            return answer;
+        };
         window->askOpenFileName = [](const QString&, const QString&, const QString&) -> QString {
             qFatal("an unexpected Open dialog was shown");
             return QString();
@@ -195,7 +203,9 @@ private slots:
         QCOMPARE(describeCanvas(window->canvas), before);
         QCOMPARE(window->mapPropertiesDialog->values.name, name);
         QCOMPARE(window->currentFile, path(QStringLiteral("previous.xml")));
-        QCOMPARE(window->windowTitle(), title(path(QStringLiteral("previous.xml"))));
+        // Asked before, answered Discard; the open failed, so the edit is still there and unsaved.
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(window->windowTitle(), title(path(QStringLiteral("previous.xml"))) + QStringLiteral(" *"));
         QCOMPARE(window->recentFiles, recentBefore);
         // The commands of the map still shown stay undoable.
         QVERIFY(window->undoAction->isEnabled());

@@ -224,17 +224,16 @@ private slots:
         QCOMPARE(window.statusLabel->parentWidget(), window.statusBar());
     }
 
-    void deleteWithEmptySelectionStillEnablesUndo()
+    void deleteWithEmptySelectionRecordsNothing()
     {
         auto scratch = TestSupport::enterScratchWorkdir();
         MainWindow window;
         QMenu* edit = topMenu(&window, "&Edit");
         findAction(edit, "Delete")->trigger();
-        QVERIFY(window.undoAction->isEnabled());
-        QVERIFY(!window.redoAction->isEnabled());
-        window.undoAction->trigger();
+        // Nothing went, so there is nothing to undo and the map is unchanged.
         QVERIFY(!window.undoAction->isEnabled());
-        QVERIFY(window.redoAction->isEnabled());
+        QVERIFY(!window.redoAction->isEnabled());
+        QVERIFY(!window.isModified());
     }
 
     void paletteServicesWithNothingSelected()

@@ -283,27 +283,45 @@ private slots:
         QCOMPARE(got, read);
     }
 
-    void closingKeepsWhatWasTyped_data()
+    void onlyOkKeepsWhatWasTyped_data()
     {
-        QTest::addColumn<bool>("useOk");
-        QTest::newRow("Ok") << true;
-        QTest::newRow("Cancel") << false;
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("Ok") << "ok" << true;
+        QTest::newRow("Cancel") << "cancel" << false;
+        QTest::newRow("Escape") << "escape" << false;
+        QTest::newRow("closing the window") << "close" << false;
     }
 
-    void closingKeepsWhatWasTyped()
+    void onlyOkKeepsWhatWasTyped()
     {
-        QFETCH(bool, useOk);
+        QFETCH(QString, how);
+        QFETCH(bool, kept);
         auto dialog = shownDialog();
+        const int difficulty = dialog->difficultyWidget->value();
         dialog->nameEdit->clear();
         QTest::keyClicks(dialog->nameEdit, QStringLiteral("Cavern"));
+        dialog->pointsEdit->clear();
+        QTest::keyClicks(dialog->pointsEdit, QStringLiteral("250"));
+        dialog->descriptionEdit->setPlainText(QStringLiteral("changed"));
+        dialog->difficultyWidget->setValue(difficulty == 1 ? 2 : 1);
         clickBox(dialog->completedBox);
-        QTest::mouseClick(useOk ? dialog->okButton : dialog->cancelButton, Qt::LeftButton);
-        QVERIFY2(!dialog->isVisible(), "the button did not close the dialog");
-        QCOMPARE(dialog->result(), int(useOk ? QDialog::Accepted : QDialog::Rejected));
-        QCOMPARE(dialog->nameEdit->text(), QStringLiteral("Cavern"));
+        if (how == QLatin1String("ok"))
+            QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+        else if (how == QLatin1String("cancel"))
+            QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(dialog->nameEdit, Qt::Key_Escape);
+        else
+            dialog->close();
+        QVERIFY2(!dialog->isVisible(), "the dialog is still open");
+        QCOMPARE(dialog->nameEdit->text(), kept ? QStringLiteral("Cavern") : QStringLiteral("new map"));
         const MapProperties p = dialog->properties();
-        QCOMPARE(p.name, QStringLiteral("Cavern"));
-        QVERIFY(p.completed);
+        QCOMPARE(p.name, kept ? QStringLiteral("Cavern") : QStringLiteral("new map"));
+        QCOMPARE(p.pointsNeeded, kept ? 250 : 100);
+        QCOMPARE(p.description, kept ? QStringLiteral("changed") : QStringLiteral("a new level"));
+        QCOMPARE(p.difficulty == difficulty, !kept);
+        QCOMPARE(p.completed, kept);
     }
 
     void propertiesStampDateAndRaiseVersion()
@@ -525,11 +543,13 @@ private slots:
         QCOMPARE(QApplication::activeModalWidget(), dialog);
         dialog->nameEdit->clear();
         QTest::keyClicks(dialog->nameEdit, QStringLiteral("Renamed"));
-        QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+        QTest::mouseClick(dialog->okButton, Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
-        // Shown again, it still holds what was typed, and the next save takes it.
+        // Shown again, it holds what Ok kept, and the next save takes it.
         entry->trigger();
         QCOMPARE(dialog->nameEdit->text(), QStringLiteral("Renamed"));
+        QVERIFY(window->isModified());
+        QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
         QCOMPARE(window->mapPropertiesDialog->properties().name, QStringLiteral("Renamed"));
     }
 

@@ -254,10 +254,12 @@ private slots:
         QCOMPARE(table.horizontalHeaderItem(1)->text(), QStringLiteral("value"));
         QVERIFY(table.verticalHeader()->isHidden());
         QCOMPARE(table.rowCount(), attributes.size());
-        int row = 0;
-        for (auto it = entity->attributes.cbegin(); it != entity->attributes.cend(); ++it, ++row) {
-            QCOMPARE(table.item(row, 0)->text(), it.key());
-            QCOMPARE(table.item(row, 1)->text(), it.value());
+        // Listed by name.
+        QStringList names = entity->attributes.keys();
+        names.sort();
+        for (int row = 0; row < names.size(); ++row) {
+            QCOMPARE(table.item(row, 0)->text(), names.at(row));
+            QCOMPARE(table.item(row, 1)->text(), entity->attributes.value(names.at(row)));
             QCOMPARE(table.item(row, 0)->flags(), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
             QCOMPARE(table.item(row, 1)->flags(), Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
         }

@@ -180,8 +180,8 @@ private slots:
         QCOMPARE(names(canvas->entities), QStringLiteral("Burger"));
         QVERIFY(canvas->selection.isEmpty());
         driver->key(QKeySequence::Undo);
-        // Back in front of everything else, the last of the deleted selection front-most.
-        QCOMPARE(names(canvas->entities), QStringLiteral("Burger,Salad,Key,Bomb"));
+        // Back where each stood in the drawing order.
+        QCOMPARE(names(canvas->entities), QStringLiteral("Key,Bomb,Salad,Burger"));
         QCOMPARE(names(canvas->selection), QStringLiteral("Salad,Key,Bomb"));
         QVERIFY(a->selected && b->selected && c->selected && !d->selected);
         driver->key(QKeySequence::Redo);
@@ -199,30 +199,68 @@ private slots:
         QCOMPARE(key->pos(), QPoint(200, 150));
     }
 
-    void scaleReplaysSnapped_data()
+    void scaleRestoresTheExactRectangle_data()
     {
         QTest::addColumn<QPoint>("oldPosition");
         QTest::addColumn<QSize>("oldSize");
-        QTest::addColumn<QRect>("undone");
-        QTest::newRow("values of the handles come back unchanged") << QPoint(96, 64) << QSize(64, 96) << QRect(96, 64, 64, 96);
-        QTest::newRow("an old position off the step comes back at the step below")
-            << QPoint(100, 70) << QSize(64, 64) << QRect(96, 64, 64, 64);
-        QTest::newRow("an old size below 32 is refused") << QPoint(128, 128) << QSize(20, 64) << QRect(128, 128, 128, 64);
+        QTest::newRow("values on the step") << QPoint(96, 64) << QSize(64, 96);
+        QTest::newRow("a position off the step") << QPoint(100, 70) << QSize(64, 64);
+        QTest::newRow("a size below 32") << QPoint(128, 128) << QSize(20, 64);
     }
 
-    void scaleReplaysSnapped()
+    void scaleRestoresTheExactRectangle()
     {
         QFETCH(QPoint, oldPosition);
         QFETCH(QSize, oldSize);
-        QFETCH(QRect, undone);
         Entity* box = place(QStringLiteral("Box"), QPoint(128, 128));
         box->setSize(128, 128);
         window->pushCommand(new CommandScaleEntity(canvas, box, oldPosition, oldSize, QPoint(128, 128), QSize(128, 64)));
         QCOMPARE(box->rect(), QRect(128, 128, 128, 64));
         window->onUndo();
-        QCOMPARE(box->rect(), undone);
+        QCOMPARE(box->rect(), QRect(oldPosition, oldSize));
         window->onRedo();
-        QCOMPARE(box->rect().size(), QSize(128, 64));
+        QCOMPARE(box->rect(), QRect(128, 128, 128, 64));
+    }
+
+    void resizeUndoOfAnAreaOffTheStep()
+    {
+        // A new constraint's area is 100 by 100 and its step 64: the handles
+        // snap it, undo must not.
+        auto* area = dynamic_cast<AreaConstraintEntity*>(place(QStringLiteral("AreaConstraint"), QPoint(64, 64)));
+        QVERIFY(area);
+        Entity* rectangle = area->partner();
+        rectangle->setSize(300, 100);
+        const QRect before = rectangle->rect();
+        const QPoint corner = before.bottomRight() - QPoint(2, 2);
+        driver->drag(corner, corner + QPoint(70, 70));
+        const QRect after = rectangle->rect();
+        QVERIFY(after != before);
+        driver->key(QKeySequence::Undo);
+        QCOMPARE(rectangle->rect(), before);
+        driver->key(QKeySequence::Redo);
+        QCOMPARE(rectangle->rect(), after);
+    }
+
+    void handlesNeverShrinkBelowOneStep_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("step");
+        QTest::newRow("spikes") << "Spikes" << 64;
+        QTest::newRow("box") << "Box" << 32;
+    }
+
+    void handlesNeverShrinkBelowOneStep()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, step);
+        Entity* e = place(entry, QPoint(128, 128));
+        QVERIFY(e);
+        e->setSize(2 * step, e->size().height());
+        const QRect r = e->rect();
+        // The right handle pulled to just past 32 units wide.
+        const QPoint grab(r.right() - 2, r.center().y());
+        driver->drag(grab, QPoint(r.left() + 40, r.center().y()));
+        QCOMPARE(e->size().width(), step);
     }
 
     void waterUndoGivesThePreviousSurfaceBack()
@@ -350,7 +388,7 @@ private slots:
         QVERIFY(!canvas->entities.contains(first));
         QCOMPARE(canvas->entityAt(QPoint(200, 150)), nullptr);
         driver->key(QKeySequence::Undo);
-        QCOMPARE(canvas->entities.last(), first);
+        QCOMPARE(canvas->entities.first(), first);
         QVERIFY(!canvas->entities.contains(second));
         QCOMPARE(canvas->entityAt(QPoint(200, 150)), second);
         QCOMPARE(listProblems(), QString());
@@ -381,21 +419,24 @@ private slots:
         QCOMPARE(canvas->selection.first(), static_cast<Entity*>(sw->connector));
         driver->key(QKeySequence::Delete);
         QVERIFY(canvas->entities.contains(sw->connector));
+        QCOMPARE(window->history.undoStack.size(), 1);
         driver->click(QPoint(320, 120));
         driver->key(QKeySequence::Delete);
-        driver->key(QKeySequence::Undo);
         driver->key(QKeySequence::Undo);
         QCOMPARE(canvas->entities.size(), 2);
         QCOMPARE(listProblems(), QString());
     }
 
-    void emptyDeleteIsRecorded()
+    void emptyDeleteIsNotRecorded()
     {
-        window->onDelete();
-        QVERIFY(window->undoAction->isEnabled());
-        window->onUndo();
-        QVERIFY(canvas->entities.isEmpty());
+        place(QStringLiteral("Key"), QPoint(100, 100));
+        driver->click(QPoint(400, 400));
         QVERIFY(canvas->selection.isEmpty());
+        driver->key(QKeySequence::Delete);
+        QCOMPARE(window->history.undoStack.size(), 1);
+        // Undo does what can be seen: the key goes.
+        driver->key(QKeySequence::Undo);
+        QVERIFY(canvas->entities.isEmpty());
     }
 
     void historyStacks()
@@ -429,9 +470,9 @@ private slots:
         window->onUndo();
         QCOMPARE(Probe::living, 1);
         // A new step drops the placement, and with it the entity.
-        window->onDelete();
+        place(QStringLiteral("Key"), QPoint(300, 300));
         QCOMPARE(Probe::living, 0);
-        QVERIFY(canvas->entities.isEmpty());
+        QCOMPARE(names(canvas->entities), QStringLiteral("Key"));
     }
 
     void reclaimsTheWaterMarkerOfADroppedPlacement()
@@ -442,7 +483,7 @@ private slots:
         QVERIFY(canvas->selection.contains(marker));
         window->onUndo();
         QVERIFY(!canvas->hasWater);
-        window->onDelete();
+        place(QStringLiteral("Key"), QPoint(300, 300));
         QCOMPARE(Probe::living, 0);
         // A marker that stays placed goes with the history.
         auto* kept = new Probe(QStringLiteral("Water"), KindNone, QPoint());
@@ -493,14 +534,21 @@ private slots:
         window->pushCommand(new CommandAddEntity(canvas, probe, QPoint(100, 100)));
         driver->press(QPoint(110, 110));
         QVERIFY(canvas->pendingMove);
-        // Undo and a new step while the button is still down.
+        driver->move(QPoint(130, 130));
+        QCOMPARE(probe->pos(), QPoint(120, 120));
+        // Undo while the button is still down cancels the drag, nothing more:
+        // the probe goes back and stays on the canvas.
         driver->key(QKeySequence::Undo);
-        driver->key(QKeySequence::Delete);
         QCOMPARE(Probe::living, 1);
+        QCOMPARE(probe->pos(), QPoint(100, 100));
+        QVERIFY(canvas->entities.contains(probe));
         driver->move(QPoint(150, 150));
         driver->release(QPoint(150, 150));
-        QCOMPARE(probe->pos(), QPoint(140, 140));
+        QCOMPARE(probe->pos(), QPoint(100, 100));
+        QCOMPARE(window->history.undoStack.size(), 1);
         window->history.clear();
+        QCOMPARE(Probe::living, 1);
+        canvas->clearMap();
         QCOMPARE(Probe::living, 0);
     }
 

@@ -31,13 +31,15 @@ QString shownName(const QString& fileName)
 
 void MainWindow::newMap()
 {
-    delete mapPropertiesDialog;
-    mapPropertiesDialog = new MapPropertiesDialog(this);
+    if (!maybeSave())
+        return;
+    createMapPropertiesDialog();
     setCurrentFile(QString());
     // The commands of the old map point at its entities: forget them before
     // the canvas destroys those.
     history.clear();
     canvas->clearMap();
+    markClean();
     updateUndoRedo();
 }
 
@@ -56,16 +58,25 @@ void MainWindow::openMap(QString filename)
     // empty one: both open nothing, and the next dialog starts where this one did.
     if (filename.isEmpty())
         return;
+    if (!maybeSave())
+        return;
     currentPath = QFileInfo(filename).absolutePath();
     loadFromFile(filename);
 }
 
 void MainWindow::saveMap()
 {
-    if (!currentFile.isEmpty())
-        saveToFile(currentFile, true);
-    else
+    saveCurrentMap();
+}
+
+bool MainWindow::saveCurrentMap()
+{
+    if (currentFile.isEmpty()) {
         saveMapAs();
+        // Saved exactly when the dialog was answered and the file written.
+        return !isModified();
+    }
+    return saveToFile(currentFile, true);
 }
 
 void MainWindow::saveMapAs()
@@ -77,6 +88,29 @@ void MainWindow::saveMapAs()
     if (fileName.isNull())
         return;
     saveToFile(fileName, true);
+}
+
+bool MainWindow::maybeSave()
+{
+    if (!isModified())
+        return true;
+    const QString name = currentFile.isEmpty() ? QStringLiteral("the new map") : QFileInfo(currentFile).fileName();
+    const QString text = QStringLiteral("Save changes to %1?").arg(name);
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    if (askSaveChanges) {
+        answer = askSaveChanges(text);
+    } else {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Stage Crafter"), text,
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::Save);
+        answer = QMessageBox::StandardButton(box.exec());
+    }
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer == QMessageBox::Save)
+        return saveCurrentMap();
+    return false;
 }
 
 bool MainWindow::writeMapFile(const QString& fileName)
@@ -96,8 +130,10 @@ bool MainWindow::saveToFile(const QString& fileName, bool updateCurrent)
                             .arg(shownName(fileName), mapFile.error().describe()));
         return false;
     }
-    if (updateCurrent)
+    if (updateCurrent) {
         setCurrentFile(fileName);
+        markClean();
+    }
     return true;
 }
 
@@ -113,18 +149,27 @@ bool MainWindow::loadFromFile(const QString& fileName)
     // the commands that point at its entities, then the entities themselves.
     history.clear();
     canvas->readMap(document);
-    updateUndoRedo();
     setCurrentFile(fileName);
+    markClean();
+    updateUndoRedo();
     return true;
 }
 
 void MainWindow::setCurrentFile(const QString& fileName)
 {
     currentFile = fileName;
-    setWindowTitle(QCoreApplication::translate("window_title", "Stage Crafter") + QStringLiteral(" - ") + currentFile);
+    updateTitle();
     if (fileName.isEmpty())
         return;
     recordRecentFile(fileName);
+}
+
+void MainWindow::updateTitle()
+{
+    QString title = QCoreApplication::translate("window_title", "Stage Crafter") + QStringLiteral(" - ") + currentFile;
+    if (isModified())
+        title += QStringLiteral(" *");
+    setWindowTitle(title);
 }
 
 void MainWindow::onTest()

@@ -1,7 +1,7 @@
 #include "mainwindow.h"
 
 #include "canvas.h"
-#include "commanddeleteentity.h"
+#include "entity.h"
 #include "mappropertiesdialog.h"
 #include "toolbox.h"
 
@@ -43,7 +43,7 @@ MainWindow::MainWindow(QWidget* parent)
     onShowGrid();
     onUseGrid();
     updateUndoRedo();
-    mapPropertiesDialog = new MapPropertiesDialog(this);
+    createMapPropertiesDialog();
     setWindowIcon(QIcon(QStringLiteral("img/icon.png")));
 }
 
@@ -234,6 +234,34 @@ void MainWindow::updateUndoRedo()
 {
     undoAction->setEnabled(history.canUndo());
     redoAction->setEnabled(history.canRedo());
+    updateTitle();
+}
+
+void MainWindow::createMapPropertiesDialog()
+{
+    delete mapPropertiesDialog;
+    mapPropertiesDialog = new MapPropertiesDialog(this);
+    mapPropertiesDialog->onEdited = [this] { markModified(); };
+}
+
+bool MainWindow::isModified() const
+{
+    return modifiedOutsideHistory || !history.isClean();
+}
+
+void MainWindow::markModified()
+{
+    if (modifiedOutsideHistory)
+        return;
+    modifiedOutsideHistory = true;
+    updateTitle();
+}
+
+void MainWindow::markClean()
+{
+    history.setClean();
+    modifiedOutsideHistory = false;
+    updateTitle();
 }
 
 void MainWindow::showStatus(const QString& text)
@@ -287,6 +315,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!maybeSave()) {
+        event->ignore();
+        return;
+    }
     saveSettings(QStringLiteral("vsc.conf"));
     event->accept();
 }
@@ -296,8 +328,7 @@ void MainWindow::onQuit() { close(); }
 
 void MainWindow::onDelete()
 {
-    pushCommand(new CommandDeleteEntity(canvas, canvas->selectedEntities()));
-    canvas->selectOnly(nullptr);
+    canvas->deleteSelection();
 }
 
 void MainWindow::onShowGrid() { canvas->setShowGrid(showGridAction->isChecked()); }
@@ -318,21 +349,44 @@ void MainWindow::onGridSize()
     canvas->repaint();
 }
 
-void MainWindow::onMoveUp() { canvas->moveUp(); }
-void MainWindow::onMoveDown() { canvas->moveDown(); }
-void MainWindow::onMoveTop() { canvas->moveToTop(); }
-void MainWindow::onMoveBottom() { canvas->moveToBottom(); }
+// The drawing order and the "z" it sets are written to the file: a move that
+// changed either is an edit.
+void MainWindow::reorder(void (Canvas::*move)())
+{
+    Entity* moved = canvas->selection.isEmpty() ? nullptr : canvas->selection.first();
+    const QString layerBefore = moved ? moved->attributes.value(QStringLiteral("z")) : QString();
+    const QLinkedList<Entity*> before = canvas->entities;
+    (canvas->*move)();
+    const bool layerChanged = moved && moved->attributes.value(QStringLiteral("z")) != layerBefore;
+    if (layerChanged || canvas->entities != before)
+        markModified();
+}
+
+void MainWindow::onMoveUp() { reorder(&Canvas::moveUp); }
+void MainWindow::onMoveDown() { reorder(&Canvas::moveDown); }
+void MainWindow::onMoveTop() { reorder(&Canvas::moveToTop); }
+void MainWindow::onMoveBottom() { reorder(&Canvas::moveToBottom); }
 void MainWindow::onMirrorHorizontally() { canvas->mirrorHorizontally(); }
 void MainWindow::onMirrorVertically() { canvas->mirrorVertically(); }
 
+// Pressed while a mouse gesture is in progress, Undo and Redo only cancel that
+// gesture: the gesture must not go on with an entity the step would take away.
 void MainWindow::onUndo()
 {
+    if (canvas->gestureInProgress()) {
+        canvas->abandonGesture();
+        return;
+    }
     history.undo();
     updateUndoRedo();
 }
 
 void MainWindow::onRedo()
 {
+    if (canvas->gestureInProgress()) {
+        canvas->abandonGesture();
+        return;
+    }
     history.redo();
     updateUndoRedo();
 }

@@ -4,6 +4,7 @@
 #include "undohistory.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QStringList>
 #include <functional>
 
@@ -33,6 +34,15 @@ public:
     void showStatus(const QString& text);
     Entity* createPaletteEntity();
     void clearPaletteSelection();
+
+    // Whether the map differs from what was last opened or saved: the history
+    // knows for commands, the flag for edits that are no commands (mirroring,
+    // path points, drawing order, properties).
+    bool isModified() const;
+    void markModified();
+    // Asks whether to save a modified map before it goes; false when the
+    // user cancels or the save does not happen.
+    bool maybeSave();
 
     // Map files
     bool saveToFile(const QString& fileName, bool updateCurrent);
@@ -109,6 +119,7 @@ public:
     QString currentPath;
     QStringList recentFiles;
     QSignalMapper* recentMapper = nullptr;
+    bool modifiedOutsideHistory = false;
 
     // Every Open, Save and test run reads and writes through it.
     MapFile mapFile;
@@ -118,9 +129,16 @@ public:
     FileNameQuestion askOpenFileName;
     FileNameQuestion askSaveFileName;
     std::function<void(const QString& title, const QString& text)> showFileError;
+    // Stand-in for the "Save changes?" question: Save, Discard or Cancel.
+    std::function<QMessageBox::StandardButton(const QString& text)> askSaveChanges;
 
 private:
     bool writeMapFile(const QString& fileName);
+    bool saveCurrentMap();
+    void markClean();
+    void createMapPropertiesDialog();
+    void updateTitle();
+    void reorder(void (Canvas::*move)());
     void reportFileError(const QString& text);
     void createActions();
     void createMenus();

@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "canvas.h"
+#include "dummyentity.h"
 #include "mappackdialog.h"
 #include "mappropertiesdialog.h"
 #include "objectpropertiesdialog.h"
@@ -11,14 +12,22 @@ void MainWindow::onObjectProperties()
     const QLinkedList<Entity*> chosen = canvas->selectedEntities();
     if (chosen.isEmpty())
         return;
-    auto* dialog = new ObjectPropertiesDialog(this, chosen.first());
+    // A linked object is listed through its stand-in; the object itself is
+    // what the file holds and what the designer means.
+    Entity* entity = chosen.first();
+    if (auto* dummy = dynamic_cast<DummyEntity*>(entity); dummy && dummy->wrappedEntity)
+        entity = dummy->wrappedEntity;
+    auto* dialog = new ObjectPropertiesDialog(this, entity);
     dialog->setModal(true);
+    // The drawing order follows "z", which the dialog may have changed: sorted
+    // and shown at once. The canvas is the receiver, so a dialog still waiting
+    // for its deletion when the window goes never reaches a canvas that is gone.
+    connect(dialog, &ObjectPropertiesDialog::edited, canvas, [this] {
+        markModified();
+        canvas->sortEntities();
+        canvas->update();
+    });
     dialog->show();
-    // The drawing order follows "z", which the dialog may have changed. The
-    // re-sort goes straight to the canvas, which is also the connection's
-    // receiver: a dialog still waiting for its deletion when the window goes
-    // then never reaches a half-destroyed window or a canvas that is gone.
-    connect(dialog, &QObject::destroyed, canvas, &Canvas::sortEntities);
 }
 
 void MainWindow::onMapProperties()

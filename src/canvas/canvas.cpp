@@ -200,15 +200,93 @@ SwitchEntity* Canvas::linkedSwitch(Entity* entity)
     return dummy->wrappedEntity->connectedSwitch;
 }
 
-void Canvas::restoreLink(Entity* entity, SwitchEntity* sw)
+void Canvas::restoreLink(Entity* entity, SwitchEntity* sw, int targetIndex)
 {
     auto* dummy = dynamic_cast<DummyEntity*>(entity);
     if (!dummy || !sw || !dummy->wrappedEntity || dummy->wrappedEntity->connectedSwitch)
         return;
-    if (!entities.contains(dummy) || !isOnCanvas(sw) || controls(dummy->wrappedEntity, sw))
+    // The switch may itself be off the canvas for now (its deletion not yet
+    // undone): the link is restored all the same, so that it is there again
+    // once the switch comes back, in whichever order the steps are undone.
+    if (!entities.contains(dummy) || controls(dummy->wrappedEntity, sw))
         return;
-    sw->connect(dummy->wrappedEntity);
-    repaint();
+    sw->insertTarget(targetIndex, dummy->wrappedEntity);
+    update();
+}
+
+namespace {
+int indexIn(const QLinkedList<Entity*>& list, Entity* e)
+{
+    int index = 0;
+    for (Entity* listed : list) {
+        if (listed == e)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+void insertAt(QLinkedList<Entity*>& list, int index, Entity* e)
+{
+    if (index < 0 || index >= list.size()) {
+        list.append(e);
+        return;
+    }
+    auto it = list.begin();
+    std::advance(it, index);
+    list.insert(it, e);
+}
+} // namespace
+
+QVector<Canvas::ListSlot> Canvas::takeEntity(Entity* entity)
+{
+    QVector<ListSlot> places;
+    if (!entity)
+        return places;
+    const int index = indexIn(entities, entity);
+    if (index >= 0)
+        places.append(ListSlot{index, entity});
+    if (SwitchEntity* sw = switchWithConnector(entity)) {
+        const int connectorIndex = indexIn(entities, sw->connector);
+        if (connectorIndex >= 0)
+            places.append(ListSlot{connectorIndex, sw->connector});
+    }
+    std::sort(places.begin(), places.end(), [](const ListSlot& a, const ListSlot& b) { return a.index < b.index; });
+    removeEntity(entity);
+    return places;
+}
+
+void Canvas::putBack(Entity* entity, const QVector<ListSlot>& places)
+{
+    if (!entity)
+        return;
+    // The water marker is no listed entry; putting it back sets the water again.
+    if (places.isEmpty()) {
+        if (isWaterMarker(entity))
+            addEntity(entity);
+        return;
+    }
+    // Ascending, so that each index means what it meant when it was taken.
+    for (const ListSlot& slot : places)
+        insertAt(entities, slot.index, slot.entity);
+    update();
+}
+
+int Canvas::replaceListed(Entity* from, Entity* to, int index)
+{
+    const int was = indexIn(entities, from);
+    entities.removeAll(from);
+    insertAt(entities, index, to);
+    for (QLinkedList<Entity*>* list : {&selection, &movingEntities}) {
+        for (Entity*& e : *list) {
+            if (e == from)
+                e = to;
+        }
+    }
+    if (mainWindow)
+        mainWindow->history.replaceEntity(from, to);
+    update();
+    return was;
 }
 
 void Canvas::clearEntities()

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSet>
+#include <QVector>
 #include <QWidget>
 
 class Command;
@@ -58,7 +59,23 @@ public:
     // again once the dummy is back, provided the switch is on the canvas and the
     // target has not been linked elsewhere meanwhile.
     static SwitchEntity* linkedSwitch(Entity* entity);
-    void restoreLink(Entity* entity, SwitchEntity* sw);
+    void restoreLink(Entity* entity, SwitchEntity* sw, int targetIndex);
+
+    // Where entries stood in `entities`, so that taking an entity off the
+    // canvas can be undone without changing the drawing order.
+    struct ListSlot {
+        int index;
+        Entity* entity;
+    };
+    // removeEntity, telling where the removed entries (the entity and its
+    // switch's connector) stood.
+    QVector<ListSlot> takeEntity(Entity* entity);
+    // Puts back what takeEntity took, each entry where it stood.
+    void putBack(Entity* entity, const QVector<ListSlot>& places);
+    // Puts `to` in the list in the place of `from` (at `index` when it is not
+    // -1, else at the front end), and makes the selection, the gesture and the
+    // recorded steps follow it. Returns where `from` stood.
+    int replaceListed(Entity* from, Entity* to, int index);
     // A switch target whose switch is off the canvas (its placement undone, say)
     // would be neither painted nor saved by anyone: its dummy stands in for it.
     // present: every listed entity and every target reached through a listed dummy.
@@ -97,6 +114,17 @@ public:
     // Mirroring (canvasinput.cpp)
     void mirrorHorizontally();
     void mirrorVertically();
+
+    // Cancels the mouse gesture in progress, if any: what it moved or resized
+    // goes back, a link or rubber band is dropped. Undo, Redo and Delete pressed
+    // while the button is down do this and nothing more, so no gesture is left
+    // pointing at what the history may free, and the object under the pointer
+    // is never taken away.
+    void abandonGesture();
+    // Takes the selection off the canvas as one step; nothing is recorded when
+    // nothing would go.
+    void deleteSelection();
+    bool gestureInProgress() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -143,6 +171,7 @@ public:
     QPoint mousePos;
     QRect rubberBand;
     QPoint pathPointGrabOffset;
+    QPoint pathPointStart; // where the dragged point was at the press
     QLinkedList<Entity*> movingEntities;
     QLinkedList<Entity*> entities;
     MainWindow* mainWindow = nullptr;
@@ -170,9 +199,9 @@ private:
     bool acceptsLink(SwitchEntity* sw, Entity* target) const;
     void finishMove();
     void finishResize();
-    void abandonPendingCommands();
+    void finishPathPointDrag();
     void record(Command* command);
-    void deleteSelection();
+    void markModified();
     void selectAll();
 
     static double scaleFactor;

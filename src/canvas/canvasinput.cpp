@@ -3,6 +3,7 @@
 
 #include "areaconstraintentity.h"
 #include "commandaddentity.h"
+#include "commandlinkentity.h"
 #include "commanddeleteentity.h"
 #include "commandmoveentities.h"
 #include "commandscaleentity.h"
@@ -79,7 +80,7 @@ void Canvas::mousePressEvent(QMouseEvent* event)
 void Canvas::pressLeft(QPoint p, Qt::KeyboardModifiers modifiers)
 {
     // A press whose release never arrived must not leave its command dangling.
-    abandonPendingCommands();
+    abandonGesture();
 
     if (Entity* e = entityAt(p)) {
         if (!selection.contains(e))
@@ -115,6 +116,7 @@ void Canvas::addPathPoint(QPoint p)
     if (!e || !e->path || e->typeName() != QLatin1String("MovingBox"))
         return;
     e->path->addPoint(p - e->pos());
+    markModified();
     repaint();
 }
 
@@ -145,6 +147,7 @@ bool Canvas::startPathPointDrag(QPoint p)
     if (!draggedPathPoint)
         return false;
     pathPointGrabOffset = p - *draggedPathPoint;
+    pathPointStart = *draggedPathPoint;
     return true;
 }
 
@@ -326,7 +329,7 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event)
         if (!movingEntities.isEmpty() || pendingMove)
             finishMove();
         else if (draggedPathPoint)
-            draggedPathPoint = nullptr;
+            finishPathPointDrag();
         else if (resizeTarget || pendingScale)
             finishResize();
         rubberBandActive = false;
@@ -344,21 +347,7 @@ void Canvas::finishLink(QPoint p)
     Entity* target = entityAt(p);
     if (!sw || !acceptsLink(sw, target))
         return;
-    sw->connect(target);
-    auto* dummy = new DummyEntity(target);
-    entities.removeAll(target);
-    entities.append(dummy);
-    // From now on the canvas knows the target only through its dummy; the
-    // recorded steps and the gesture lists must follow, or undo would list the
-    // target a second time beside the dummy that owns it.
-    for (QLinkedList<Entity*>* list : {&selection, &movingEntities}) {
-        for (Entity*& e : *list) {
-            if (e == target)
-                e = dummy;
-        }
-    }
-    if (mainWindow)
-        mainWindow->history.replaceEntity(target, dummy);
+    record(new CommandLinkEntity(this, sw, target));
 }
 
 bool Canvas::acceptsLink(SwitchEntity* sw, Entity* target) const
@@ -369,6 +358,11 @@ bool Canvas::acceptsLink(SwitchEntity* sw, Entity* target) const
     // and a portal's exit or an area belongs to its first half, which would then
     // have two owners.
     if (target->kind() == KindConnector || dynamic_cast<DummyEntity*>(target) || isSecondaryHalf(target))
+        return false;
+    // A target is written inside its switch's element, where the reader makes
+    // a game object of every child: a picture or a creature would come back as
+    // something else, so only game objects can be linked.
+    if (target->kind() != KindEntity)
         return false;
     // A switch that controls sw, directly or through other switches, would end
     // up controlling itself: painting and writing would never end.
@@ -382,7 +376,11 @@ void Canvas::finishMove()
         CommandMoveEntities* command = pendingMove;
         pendingMove = nullptr;
         command->recordNewPositions();
-        record(command);
+        // A click without moving changes nothing and is not worth an undo step.
+        if (command->movesAnything())
+            record(command);
+        else
+            delete command;
     }
     dragMoved = false;
 }
@@ -392,9 +390,11 @@ void Canvas::finishResize()
     if (pendingScale && resizeTarget) {
         CommandScaleEntity* command = pendingScale;
         pendingScale = nullptr;
-        command->setNewPosition(resizeTarget->pos());
-        command->setNewSize(resizeTarget->size());
-        record(command);
+        command->recordNewGeometry();
+        if (command->changesAnything())
+            record(command);
+        else
+            delete command;
     }
     delete pendingScale;
     pendingScale = nullptr;
@@ -402,17 +402,11 @@ void Canvas::finishResize()
     resizeHandle = HandleNone;
 }
 
-void Canvas::abandonPendingCommands()
+void Canvas::finishPathPointDrag()
 {
-    delete pendingMove;
-    pendingMove = nullptr;
-    delete pendingScale;
-    pendingScale = nullptr;
-    movingEntities.clear();
-    resizeTarget = nullptr;
+    if (*draggedPathPoint != pathPointStart)
+        markModified();
     draggedPathPoint = nullptr;
-    linking = false;
-    dragMoved = false;
 }
 
 void Canvas::wheelEvent(QWheelEvent* event)
@@ -482,9 +476,53 @@ void Canvas::keyPressEvent(QKeyEvent* event)
 
 void Canvas::deleteSelection()
 {
-    record(new CommandDeleteEntity(this, selection));
+    // The gesture's objects stay: a press still held ends here, and what it
+    // holds is not deleted under the pointer.
+    if (gestureInProgress()) {
+        abandonGesture();
+        return;
+    }
+    auto* command = new CommandDeleteEntity(this, selection);
+    if (command->entities.isEmpty()) {
+        delete command;
+        return;
+    }
+    record(command);
     selection.clear();
     selectOnly(nullptr);
+}
+
+bool Canvas::gestureInProgress() const
+{
+    return pendingMove || pendingScale || !movingEntities.isEmpty() || resizeTarget || draggedPathPoint || linking
+        || rubberBandActive;
+}
+
+void Canvas::abandonGesture()
+{
+    if (pendingMove)
+        pendingMove->undo();
+    if (pendingScale)
+        pendingScale->undo();
+    if (draggedPathPoint)
+        *draggedPathPoint = pathPointStart;
+    delete pendingMove;
+    pendingMove = nullptr;
+    delete pendingScale;
+    pendingScale = nullptr;
+    movingEntities.clear();
+    resizeTarget = nullptr;
+    draggedPathPoint = nullptr;
+    linking = false;
+    rubberBandActive = false;
+    dragMoved = false;
+    update();
+}
+
+void Canvas::markModified()
+{
+    if (mainWindow)
+        mainWindow->markModified();
 }
 
 void Canvas::selectAll()
@@ -512,16 +550,31 @@ void Canvas::contextMenuEvent(QContextMenuEvent* event)
         mainWindow->editMenu->exec(QCursor::pos());
 }
 
+namespace {
+// Mirroring acts on the object a dummy stands for.
+Entity* mirrored(Entity* e)
+{
+    auto* dummy = dynamic_cast<DummyEntity*>(e);
+    return dummy && dummy->wrappedEntity ? dummy->wrappedEntity : e;
+}
+} // namespace
+
 void Canvas::mirrorHorizontally()
 {
     if (selection.isEmpty() || !selection.first())
         return;
-    for (Entity* e : qAsConst(selection)) {
+    bool changed = false;
+    for (Entity* listed : qAsConst(selection)) {
+        Entity* e = mirrored(listed);
         if (e->kind() != KindImage)
             continue;
-        if (auto* image = dynamic_cast<ImageEntity*>(e))
+        if (auto* image = dynamic_cast<ImageEntity*>(e)) {
             image->toggleMirroredHorizontally();
+            changed = true;
+        }
     }
+    if (changed)
+        markModified();
     repaint();
 }
 
@@ -529,13 +582,21 @@ void Canvas::mirrorVertically()
 {
     if (selection.isEmpty() || !selection.first())
         return;
-    for (Entity* e : qAsConst(selection)) {
+    bool changed = false;
+    for (Entity* listed : qAsConst(selection)) {
+        Entity* e = mirrored(listed);
         if (e->kind() == KindImage) {
-            if (auto* image = dynamic_cast<ImageEntity*>(e))
+            if (auto* image = dynamic_cast<ImageEntity*>(e)) {
                 image->toggleMirroredVertically();
+                changed = true;
+            }
         }
-        if (e->typeName() == QLatin1String("Spikes"))
+        if (e->typeName() == QLatin1String("Spikes")) {
             e->setFlippedVertically(!e->flippedVertically);
+            changed = true;
+        }
     }
+    if (changed)
+        markModified();
     repaint();
 }

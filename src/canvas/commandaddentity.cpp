@@ -4,7 +4,6 @@
 #include "canvas.h"
 #include "entity.h"
 #include "portalentity.h"
-#include "switchentity.h"
 
 namespace {
 
@@ -51,7 +50,6 @@ void CommandAddEntity::redo()
     }
     entity->setPos(position);
     canvas->addEntity(entity);
-    canvas->restoreLink(entity, linkedSwitch);
     canvas->selectOnly(entity);
 }
 
@@ -59,7 +57,6 @@ void CommandAddEntity::undo()
 {
     if (!entity)
         return;
-    linkedSwitch = Canvas::linkedSwitch(entity);
     canvas->removeEntity(entity);
     if (isWaterMarker(entity)) {
         canvas->hasWater = previousHasWater;
@@ -73,8 +70,6 @@ QList<Entity*> CommandAddEntity::referencedEntities() const
     QList<Entity*> list;
     if (entity)
         list.append(entity);
-    if (linkedSwitch)
-        list.append(linkedSwitch);
     return list;
 }
 

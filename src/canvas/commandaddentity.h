@@ -6,7 +6,6 @@
 
 class Canvas;
 class Entity;
-class SwitchEntity;
 
 // Puts a new entity on the canvas at a position.
 class CommandAddEntity : public Command
@@ -28,7 +27,4 @@ private:
     // previous one back.
     bool previousHasWater = false;
     int previousWaterLevel = 0;
-    // Once the entity has been linked to a switch, `entity` is its DummyEntity;
-    // undo unlinks it, so redo needs to know where it belonged.
-    SwitchEntity* linkedSwitch = nullptr; // not owned
 };

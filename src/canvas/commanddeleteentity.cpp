@@ -2,6 +2,7 @@
 
 #include "areaconstraintentity.h"
 #include "canvas.h"
+#include "dummyentity.h"
 #include "entity.h"
 #include "portalentity.h"
 #include "switchentity.h"
@@ -41,22 +42,35 @@ CommandDeleteEntity::~CommandDeleteEntity() = default;
 
 void CommandDeleteEntity::redo()
 {
+    places.clear();
+    links.clear();
     for (Entity* e : qAsConst(entities)) {
         if (SwitchEntity* sw = Canvas::linkedSwitch(e))
-            linkedSwitches.insert(e, sw);
-        canvas->removeEntity(e);
+            links.insert(e, Link{sw, sw->indexOfTarget(static_cast<DummyEntity*>(e)->wrappedEntity)});
+        places.append(canvas->takeEntity(e));
     }
     canvas->selectOnly(nullptr);
 }
 
 void CommandDeleteEntity::undo()
 {
-    for (Entity* e : qAsConst(entities))
-        canvas->addEntity(e);
+    // Backwards, so that every entry finds the list as it was when it was taken.
+    int i = places.size();
+    for (auto it = entities.end(); it != entities.begin() && i > 0;) {
+        --it;
+        --i;
+        canvas->putBack(*it, places.at(i));
+    }
     // After every entity is back, so that a switch deleted together with the
-    // dummies of its targets is on the canvas again when they are linked to it.
-    for (Entity* e : qAsConst(entities))
-        canvas->restoreLink(e, linkedSwitches.value(e));
+    // dummies of its targets is on the canvas again when they are linked to it;
+    // backwards too, so that each target regains its own place in its switch's list.
+    for (auto it = entities.end(); it != entities.begin();) {
+        --it;
+        if (links.contains(*it)) {
+            const Link link = links.value(*it);
+            canvas->restoreLink(*it, link.sw, link.index);
+        }
+    }
     canvas->setSelection(entities);
 }
 
@@ -65,8 +79,8 @@ QList<Entity*> CommandDeleteEntity::referencedEntities() const
     QList<Entity*> list;
     for (Entity* e : entities)
         list.append(e);
-    for (SwitchEntity* sw : linkedSwitches)
-        list.append(sw);
+    for (const Link& link : links)
+        list.append(link.sw);
     return list;
 }
 
@@ -76,6 +90,12 @@ void CommandDeleteEntity::replaceEntity(Entity* from, Entity* to)
         if (e == from)
             e = to;
     }
-    if (linkedSwitches.contains(from))
-        linkedSwitches.insert(to, linkedSwitches.take(from));
+    for (QVector<Canvas::ListSlot>& entitySlots : places) {
+        for (Canvas::ListSlot& slot : entitySlots) {
+            if (slot.entity == from)
+                slot.entity = to;
+        }
+    }
+    if (links.contains(from))
+        links.insert(to, links.take(from));
 }

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "canvas.h"
 #include "command.h"
 
 #include <QHash>
 #include <QLinkedList>
+#include <QVector>
 
 class Canvas;
 class Entity;
 class SwitchEntity;
 
-// Takes entities off the canvas; undo puts them back at the front.
+// Takes entities off the canvas; undo puts each back where it stood in the
+// drawing order, so that deleting and undoing leaves the layers as they were.
 class CommandDeleteEntity : public Command
 {
 public:
@@ -26,6 +29,12 @@ public:
 
 private:
     // Taking a DummyEntity off the canvas unlinks its target; undo links it to
-    // the same switch again. Keyed by the dummy.
-    QHash<Entity*, SwitchEntity*> linkedSwitches; // neither owned
+    // the same switch again, in the same place among its targets. Keyed by the dummy.
+    struct Link {
+        SwitchEntity* sw = nullptr; // not owned
+        int index = 0;
+    };
+    QHash<Entity*, Link> links;
+    // Where each entity stood in the canvas's list, in the order of `entities`.
+    QVector<QVector<Canvas::ListSlot>> places;
 };

@@ -36,6 +36,15 @@ void CommandMoveEntities::recordNewPositions()
         m.newPosition = m.entity->pos();
 }
 
+bool CommandMoveEntities::movesAnything() const
+{
+    for (const Move& m : moves) {
+        if (m.newPosition != m.oldPosition)
+            return true;
+    }
+    return false;
+}
+
 void CommandMoveEntities::undo()
 {
     for (const Move& m : qAsConst(moves))

@@ -22,6 +22,7 @@ public:
     void setStartPoint(QPoint p);
     void dragTo(QPoint p);
     void recordNewPositions();
+    bool movesAnything() const;
     void undo() override;
     void redo() override;
     QList<Entity*> referencedEntities() const override;

@@ -2,6 +2,7 @@
 
 #include "canvas.h"
 #include "entity.h"
+#include "path.h"
 
 CommandScaleEntity::CommandScaleEntity(Canvas* canvas, Entity* entity, QPoint oldPosition, QSize oldSize,
                                        QPoint newPosition, QSize newSize)
@@ -12,27 +13,44 @@ CommandScaleEntity::CommandScaleEntity(Canvas* canvas, Entity* entity, QPoint ol
     , newPosition(newPosition)
     , newSize(newSize)
 {
+    if (entity && entity->path)
+        oldOrigin = newOrigin = entity->path->origin();
 }
 
-// Both directions go through the snapped setters, as the handles did: a value
-// the handles produced comes back unchanged, while an old position off the
-// entity's step comes back at the step below it.
-void CommandScaleEntity::undo()
+void CommandScaleEntity::recordNewGeometry()
 {
     if (!entity)
         return;
-    entity->setPosSnapped(oldPosition.x(), oldPosition.y());
-    entity->setSizeSnapped(oldSize.width(), oldSize.height());
-    canvas->repaint();
+    newPosition = entity->pos();
+    newSize = entity->size();
+    if (entity->path)
+        newOrigin = entity->path->origin();
+}
+
+bool CommandScaleEntity::changesAnything() const
+{
+    return newPosition != oldPosition || newSize != oldSize;
+}
+
+void CommandScaleEntity::undo()
+{
+    apply(oldPosition, oldSize, oldOrigin);
 }
 
 void CommandScaleEntity::redo()
 {
+    apply(newPosition, newSize, newOrigin);
+}
+
+void CommandScaleEntity::apply(QPoint position, QSize size, QPoint origin)
+{
     if (!entity)
         return;
-    entity->setPosSnapped(newPosition.x(), newPosition.y());
-    entity->setSizeSnapped(newSize.width(), newSize.height());
-    canvas->repaint();
+    entity->setPos(position);
+    entity->setSize(size.width(), size.height());
+    if (entity->path)
+        entity->path->setOrigin(origin);
+    canvas->update();
 }
 
 QList<Entity*> CommandScaleEntity::referencedEntities() const

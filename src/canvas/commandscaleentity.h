@@ -8,7 +8,9 @@
 class Canvas;
 class Entity;
 
-// Resizes one entity; replays through the snapped setters like the interactive resize.
+// Resizes one entity. Undo and redo give back exactly the rectangle from before
+// and after the resize: replaying through the snapped setters would round an
+// off-step rectangle from a file down to the step, or refuse a small one.
 class CommandScaleEntity : public Command
 {
 public:
@@ -16,6 +18,9 @@ public:
                        QPoint newPosition, QSize newSize);
     void setNewPosition(QPoint p) { newPosition = p; }
     void setNewSize(QSize s) { newSize = s; }
+    // Takes the entity's geometry now as the result of the step.
+    void recordNewGeometry();
+    bool changesAnything() const;
     void undo() override;
     void redo() override;
     QList<Entity*> referencedEntities() const override;
@@ -28,4 +33,10 @@ public:
     QSize oldSize;
     QPoint newPosition;
     QSize newSize;
+
+private:
+    void apply(QPoint position, QSize size, QPoint origin);
+    // A moving box's route stays where it was while its box is resized.
+    QPoint oldOrigin;
+    QPoint newOrigin;
 };

@@ -90,6 +90,8 @@ void UndoHistory::push(Command* command)
 {
     QLinkedList<Command*> dropped;
     dropped.swap(redoStack);
+    if (cleanIndex > undoStack.size())
+        cleanIndex = -1;
     // The new command is recorded first, so that whatever it refers to counts as
     // still in use while the dropped commands are reclaimed.
     undoStack.append(command);
@@ -124,7 +126,13 @@ void UndoHistory::clear()
     all.swap(undoStack);
     all += redoStack;
     redoStack.clear();
+    cleanIndex = 0;
     discard(all);
+}
+
+void UndoHistory::setClean()
+{
+    cleanIndex = undoStack.size();
 }
 
 void UndoHistory::replaceEntity(Entity* from, Entity* to)

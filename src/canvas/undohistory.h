@@ -39,9 +39,18 @@ public:
     // DummyEntity); every recorded command follows it.
     void replaceEntity(Entity* from, Entity* to);
 
+    // The clean mark: the point in the history that matches the file on disk.
+    // Undoing or redoing back to it makes the map unmodified again; a new
+    // command pushed while the mark lies among the undone ones makes it
+    // unreachable until the next save.
+    void setClean();
+    bool isClean() const { return cleanIndex == undoStack.size(); }
+
     QLinkedList<Command*> undoStack; // owned
     QLinkedList<Command*> redoStack; // owned
 
 private:
     void discard(QLinkedList<Command*> commands);
+
+    int cleanIndex = 0; // undoStack's size at the clean point, -1 when unreachable
 };

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextEdit>
 #include <cstdlib>
 
@@ -87,8 +88,8 @@ MapPropertiesDialog::MapPropertiesDialog(QWidget* parent)
     subLayout->addWidget(xAdjustEdit, 0, 0);
     subLayout->addWidget(yAdjustEdit, 0, 1);
     mainLayout->addLayout(subLayout, 11, 1);
-    // Closing keeps what was typed either way: the widgets are the store, and
-    // the next save takes whatever they show.
+    // The widgets are the store between transfers: the next save takes
+    // whatever they show once Ok has kept it.
     subLayout = okCancelGrid(this, okButton, cancelButton);
     mainLayout->addLayout(subLayout, 12, 1);
 
@@ -136,4 +137,57 @@ void MapPropertiesDialog::setProperties(const MapProperties& properties)
     visibleBox->setChecked(values.visible);
     unlockedBox->setChecked(values.unlocked);
     completedBox->setChecked(values.completed);
+}
+
+void MapPropertiesDialog::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        shownFields = currentFields();
+    QDialog::showEvent(event);
+}
+
+void MapPropertiesDialog::accept()
+{
+    const bool changed = !(currentFields() == shownFields);
+    shownFields = currentFields();
+    QDialog::accept();
+    if (changed && onEdited)
+        onEdited();
+}
+
+void MapPropertiesDialog::reject()
+{
+    showFields(shownFields);
+    QDialog::reject();
+}
+
+bool MapPropertiesDialog::Fields::operator==(const Fields& other) const
+{
+    return texts == other.texts && description == other.description && difficulty == other.difficulty
+        && checks == other.checks;
+}
+
+MapPropertiesDialog::Fields MapPropertiesDialog::currentFields() const
+{
+    Fields fields;
+    for (const QLineEdit* edit : {nameEdit, authorEdit, bgmEdit, pointsEdit, seedEdit, xAdjustEdit, yAdjustEdit})
+        fields.texts.append(edit->text());
+    fields.description = descriptionEdit->toPlainText();
+    fields.difficulty = difficultyWidget->value();
+    for (const QCheckBox* box : {visibleBox, unlockedBox, completedBox})
+        fields.checks.append(box->isChecked());
+    return fields;
+}
+
+void MapPropertiesDialog::showFields(const Fields& fields)
+{
+    QLineEdit* edits[] = {nameEdit, authorEdit, bgmEdit, pointsEdit, seedEdit, xAdjustEdit, yAdjustEdit};
+    for (int i = 0; i < fields.texts.size() && i < 7; ++i)
+        edits[i]->setText(fields.texts.at(i));
+    descriptionEdit->setPlainText(fields.description);
+    difficultyWidget->setValue(fields.difficulty);
+    difficultyWidget->update();
+    QCheckBox* boxes[] = {visibleBox, unlockedBox, completedBox};
+    for (int i = 0; i < fields.checks.size() && i < 3; ++i)
+        boxes[i]->setChecked(fields.checks.at(i));
 }

@@ -3,6 +3,8 @@
 #include "mapproperties.h"
 
 #include <QDialog>
+#include <QStringList>
+#include <functional>
 
 class DifficultyWidget;
 class QCheckBox;
@@ -22,6 +24,13 @@ public:
     // Takes the widgets' contents, stamps today's date and raises the version.
     MapProperties properties();
     void setProperties(const MapProperties& properties);
+
+    // Only Ok keeps what was typed: Cancel, Escape and closing the window put
+    // every field back as it was when the dialog was shown.
+    void accept() override;
+    void reject() override;
+    // Called when Ok keeps fields that differ from what the dialog showed.
+    std::function<void()> onEdited;
 
     // What was last transferred, plus the date, version and map format, which
     // no widget shows. Between transfers the widgets hold the editable fields.
@@ -52,4 +61,20 @@ public:
     QTextEdit* descriptionEdit = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // What the widgets show, as typed.
+    struct Fields {
+        QStringList texts;
+        QString description;
+        int difficulty = 0;
+        QList<bool> checks;
+        bool operator==(const Fields& other) const;
+    };
+    Fields currentFields() const;
+    void showFields(const Fields& fields);
+    Fields shownFields;
 };

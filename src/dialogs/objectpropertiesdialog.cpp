@@ -1,6 +1,7 @@
 #include "objectpropertiesdialog.h"
 
 #include "entity.h"
+#include "mapformat.h"
 
 #include <QDialogButtonBox>
 #include <QDomDocument>
@@ -86,15 +87,22 @@ ObjectPropertiesDialog::~ObjectPropertiesDialog()
 
 void ObjectPropertiesDialog::fillTable()
 {
+    shown = entity->attributes;
+    const QHash<QString, QString> applied = entity->appliedAttributes();
+    for (auto it = applied.cbegin(); it != applied.cend(); ++it)
+        shown.insert(it.key(), it.value());
+    // By name, so that a row is found where the eye looks for it.
+    QStringList names = shown.keys();
+    names.sort();
+
     table.clear();
     table.verticalHeader()->hide();
     table.setColumnCount(2);
-    table.setRowCount(entity->attributes.size());
+    table.setRowCount(names.size());
     table.setHorizontalHeaderLabels({QStringLiteral("attribute"), QStringLiteral("value")});
-    int row = 0;
-    for (auto it = entity->attributes.cbegin(); it != entity->attributes.cend(); ++it, ++row) {
-        table.setItem(row, 0, nameItem(it.key(), false));
-        table.setItem(row, 1, valueItem(it.value()));
+    for (int row = 0; row < names.size(); ++row) {
+        table.setItem(row, 0, nameItem(names.at(row), false));
+        table.setItem(row, 1, valueItem(shown.value(names.at(row))));
     }
 }
 
@@ -102,8 +110,29 @@ void ObjectPropertiesDialog::addItem()
 {
     const int row = table.rowCount();
     table.insertRow(row);
-    table.setItem(row, 0, nameItem(QString(), true));
+    QTableWidgetItem* name = nameItem(QString(), true);
+    table.setItem(row, 0, name);
     table.setItem(row, 1, valueItem(QString()));
+    // Ready to type, wherever the table was scrolled to.
+    table.scrollToItem(name);
+    table.setCurrentItem(name);
+    table.setFocus();
+    table.editItem(name);
+}
+
+bool ObjectPropertiesDialog::isWrittenFromObject(Entity* entity, const QString& name)
+{
+    // A creature's element keeps whatever it carries except these.
+    if (entity->kind() == KindVontrel)
+        return name == QLatin1String("type") || name == QLatin1String("x") || name == QLatin1String("y");
+    return MapFormat::isFixedAttribute(name) || entity->writesOwnAttribute(name);
+}
+
+bool ObjectPropertiesDialog::refuse(int row, const QString& message)
+{
+    QMessageBox::warning(this, windowTitle(), message);
+    table.setCurrentCell(row, 0);
+    return false;
 }
 
 bool ObjectPropertiesDialog::isValidAttributeName(const QString& text)
@@ -127,26 +156,43 @@ bool ObjectPropertiesDialog::writeBack()
     // A cell being typed into still holds its text in the editor.
     table.setCurrentItem(nullptr);
 
+    // A row without a name has nothing to be stored under, and a row showing
+    // what it showed at the start changes nothing; later rows win over
+    // earlier ones of the same name.
+    struct Change {
+        int row;
+        QString name;
+        QString value;
+    };
+    QList<Change> changes;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QString name = cellText(table, row, 0);
+        const QString value = cellText(table, row, 1);
+        if (!name.isEmpty() && !(shown.contains(name) && shown.value(name) == value))
+            changes.append(Change{row, name, value});
+    }
+
     // Check every name first: a refused table stores nothing, so the user can
     // correct it without half of it already in the entity.
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const QString name = cellText(table, row, 0);
-        if (name.isEmpty() || isValidAttributeName(name))
-            continue;
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("\"%1\" cannot be an attribute name: it must start with a letter, "
-                                            "'_' or ':' and hold only letters, digits, '.', '-', '_' and ':'.")
-                                 .arg(name));
-        table.setCurrentCell(row, 0);
-        return false;
+    for (const Change& change : qAsConst(changes)) {
+        if (!isValidAttributeName(change.name))
+            return refuse(change.row, QStringLiteral("\"%1\" cannot be an attribute name: it must start with a letter, "
+                                                     "'_' or ':' and hold only letters, digits, '.', '-', '_' and ':'.")
+                                          .arg(change.name));
+        if (!entity->appliesAttribute(change.name) && isWrittenFromObject(entity, change.name))
+            return refuse(change.row, QStringLiteral("\"%1\" cannot be set here: the map file takes it from the "
+                                                     "object itself (move or resize the object on the canvas instead).")
+                                          .arg(change.name));
     }
-    // A row without a name has nothing to be stored under; later rows win
-    // over earlier ones of the same name.
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const QString name = cellText(table, row, 0);
-        if (!name.isEmpty())
-            entity->attributes.insert(name, cellText(table, row, 1));
+
+    for (const Change& change : qAsConst(changes)) {
+        if (entity->appliesAttribute(change.name))
+            entity->applyAttribute(change.name, change.value);
+        else
+            entity->attributes.insert(change.name, change.value);
     }
+    if (!changes.isEmpty())
+        emit edited();
     return true;
 }
 

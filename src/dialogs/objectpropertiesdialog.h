@@ -5,10 +5,11 @@
 
 class Entity;
 
-// The free attributes of one entity as a table of names and values. Existing
-// names are fixed; rows added with "New" take a name of their own. Ok writes
-// the table into the entity, Cancel leaves it alone; the dialog deletes itself
-// either way.
+// The free attributes of one entity as a table of names and values, listed by
+// name, with the few that the entity keeps in fields of its own (a trophy's
+// name). Existing names are fixed; rows added with "New" take a name of their
+// own. Ok writes the table into the entity, Cancel leaves it alone; the dialog
+// deletes itself either way.
 class ObjectPropertiesDialog : public QDialog
 {
     Q_OBJECT
@@ -26,6 +27,14 @@ public:
     // Whether text is an XML Name that the map reader accepts, so that it can
     // stand as an attribute name in a map file that opens again.
     static bool isValidAttributeName(const QString& text);
+    // Whether the map file takes this name from the entity itself, so that a
+    // free attribute of that name would be lost or would override what the
+    // canvas shows.
+    static bool isWrittenFromObject(Entity* entity, const QString& name);
+
+signals:
+    // Ok stored something that differs from what the dialog showed.
+    void edited();
 
 public slots:
     void addItem();
@@ -35,4 +44,8 @@ public slots:
 public:
     Entity* entity = nullptr; // not owned; outlives the modal dialog
     QTableWidget table;
+
+private:
+    bool refuse(int row, const QString& message);
+    QHash<QString, QString> shown; // what each existing row showed
 };

@@ -73,6 +73,14 @@ bool AreaConstraintEntity::contains(QPoint p)
     return rect().contains(p) || partnerContains(p);
 }
 
+bool AreaConstraintEntity::writesOwnAttribute(const QString& name)
+{
+    // The area's rectangle, set by moving and resizing it.
+    static const QStringList own = {QStringLiteral("ax"), QStringLiteral("ay"), QStringLiteral("aw"),
+                                    QStringLiteral("ah")};
+    return own.contains(name);
+}
+
 QDomElement* AreaConstraintEntity::toXml(QDomDocument& doc)
 {
     // The marker and its area make one element, and the marker writes it.

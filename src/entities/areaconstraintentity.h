@@ -17,6 +17,7 @@ public:
     void paint(QPainter* painter) override;
     bool contains(QPoint p) override;
     QDomElement* toXml(QDomDocument& doc) override;
+    bool writesOwnAttribute(const QString& name) override;
 
     AreaConstraintEntity* partner_ = nullptr;
     bool isSecondary = false;

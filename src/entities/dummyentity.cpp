@@ -6,9 +6,20 @@ DummyEntity::DummyEntity(Entity* target)
     : Entity()
 {
     typeName_ = QStringLiteral("DummyEntity");
+    wrap(target);
+}
+
+void DummyEntity::wrap(Entity* target)
+{
     wrappedEntity = target;
     // Shared so that the canvas finds the target's route through the listed dummy.
     path = target ? target->path : nullptr;
+}
+
+void DummyEntity::release()
+{
+    wrappedEntity = nullptr;
+    path = nullptr;
 }
 
 DummyEntity::~DummyEntity()

@@ -31,5 +31,10 @@ public:
     // along when the whole map is shifted, as it does unlinked.
     void moveBy(int dx, int dy) override;
 
+    // Linking stands the dummy in for a target; undoing the link lets the
+    // target go again without taking it along when the dummy is destroyed.
+    void wrap(Entity* target);
+    void release();
+
     Entity* wrappedEntity = nullptr;
 };

@@ -103,14 +103,41 @@ QRect Entity::rect()
     return QRect(position, bottomRight);
 }
 
+namespace {
+// Snapped down to the step, but never below one step: a handle pulled past the
+// opposite edge must not shrink the object to nothing.
+int snappedLength(int length, int step)
+{
+    const int snapped = MapMath::snapTowardZero(length, step);
+    return step > 0 ? qMax(snapped, step) : snapped;
+}
+} // namespace
+
 void Entity::setSizeSnapped(int w, int h)
 {
     // 32 is the smallest size the resize handles can reach.
     if (w != size_.width() && w >= 32)
-        size_.setWidth(MapMath::snapTowardZero(w, snapStep.width()));
+        size_.setWidth(snappedLength(w, snapStep.width()));
     if (h != size_.height() && h >= 32)
-        size_.setHeight(MapMath::snapTowardZero(h, snapStep.height()));
+        size_.setHeight(snappedLength(h, snapStep.height()));
     updateHandles();
+}
+
+bool Entity::appliesAttribute(const QString&)
+{
+    return false;
+}
+
+void Entity::applyAttribute(const QString&, const QString&) {}
+
+QHash<QString, QString> Entity::appliedAttributes()
+{
+    return {};
+}
+
+bool Entity::writesOwnAttribute(const QString&)
+{
+    return false;
 }
 
 void Entity::setSize(int w, int h)

@@ -68,6 +68,17 @@ public:
     virtual QString typeName();
     virtual void setDefaultAttributes(const QString& typeName);
 
+    // Attributes typed in the properties dialog under a name that the map
+    // file takes from one of the object's fields: the object takes the value
+    // itself, so that what the dialog accepts is what gets saved.
+    virtual bool appliesAttribute(const QString& name);
+    virtual void applyAttribute(const QString& name, const QString& value);
+    // Those names with their current values, for the dialog to show.
+    virtual QHash<QString, QString> appliedAttributes();
+    // Further names written from the object's own fields, which a free
+    // attribute could never set.
+    virtual bool writesOwnAttribute(const QString& name);
+
     int kind() const { return kind_; }
     QPoint center();
     void updateHandles();

@@ -92,6 +92,24 @@ QDomElement* ImageEntity::toXml(QDomDocument& doc)
     return new QDomElement(element);
 }
 
+bool ImageEntity::appliesAttribute(const QString& name)
+{
+    return name == QLatin1String("mirrored_h") || name == QLatin1String("mirrored_v");
+}
+
+void ImageEntity::applyAttribute(const QString& name, const QString& value)
+{
+    // The canvas shows the mirroring at once, as the file will have it.
+    bool* flag = name == QLatin1String("mirrored_h") ? &mirroredHorizontally
+        : name == QLatin1String("mirrored_v")        ? &mirroredVertically
+                                                     : nullptr;
+    if (!flag)
+        return;
+    bool ok = false;
+    *flag = value.trimmed().toInt(&ok) != 0 && ok;
+    attributes.insert(name, value);
+}
+
 void ImageEntity::toggleMirroredHorizontally()
 {
     mirroredHorizontally = !mirroredHorizontally;

@@ -10,6 +10,8 @@ public:
 
     void paint(QPainter* painter) override;
     QDomElement* toXml(QDomDocument& doc) override;
+    bool appliesAttribute(const QString& name) override;
+    void applyAttribute(const QString& name, const QString& value) override;
 
     void toggleMirroredHorizontally();
     void toggleMirroredVertically();

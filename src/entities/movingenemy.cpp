@@ -38,8 +38,11 @@ int MovingEnemy::range()
 
 QDomElement* MovingEnemy::toXml(QDomDocument& doc)
 {
-    // Position and range only: an enemy's free attributes are never saved.
+    // Free attributes first ("z" among them, which orders the map when it is
+    // read again); position and range come from the enemy itself.
     QDomElement element = doc.createElement(typeName_);
+    for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
+        element.setAttribute(it.key(), it.value());
     element.setAttribute(QStringLiteral("x"), position.x());
     element.setAttribute(QStringLiteral("y"), position.y());
     element.setAttribute(QStringLiteral("range"), range());

@@ -65,6 +65,30 @@ void SwitchEntity::disconnect(Entity* e)
         e->connectedSwitch = nullptr;
 }
 
+void SwitchEntity::insertTarget(int index, Entity* e)
+{
+    if (!e)
+        return;
+    if (e->connectedSwitch && e->connectedSwitch != this)
+        e->connectedSwitch->disconnect(e);
+    auto it = targets.begin();
+    for (int i = 0; i < index && it != targets.end(); ++i)
+        ++it;
+    targets.insert(it, e);
+    e->connectedSwitch = this;
+}
+
+int SwitchEntity::indexOfTarget(Entity* e) const
+{
+    int index = 0;
+    for (Entity* target : targets) {
+        if (target == e)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
 QPoint SwitchEntity::connectorPoint()
 {
     return QPoint(MapMath::sub(position.x(), 5), MapMath::sub(position.y(), 5));
@@ -113,6 +137,24 @@ void SwitchEntity::paint(QPainter* painter)
         painter->setPen(QPen(QBrush(linkRed), 1));
         painter->drawLine(connectorPoint(), target->center());
     }
+}
+
+bool SwitchEntity::appliesAttribute(const QString& name)
+{
+    return name == QLatin1String("dir") || name == QLatin1String("onetime");
+}
+
+void SwitchEntity::applyAttribute(const QString& name, const QString& value)
+{
+    // The reader fills both the field and the free attribute from the file;
+    // the field wins on writing, so both must say what was typed.
+    int* field = name == QLatin1String("dir") ? &direction : name == QLatin1String("onetime") ? &oneTime : nullptr;
+    if (!field)
+        return;
+    bool ok = false;
+    const int number = value.trimmed().toInt(&ok);
+    *field = ok ? number : 0;
+    attributes.insert(name, value);
 }
 
 QDomElement* SwitchEntity::toXml(QDomDocument& doc)

@@ -16,6 +16,10 @@ public:
 
     void connect(Entity* e);
     void disconnect(Entity* e);
+    // connect at a given place of `targets`, so that a link taken away and
+    // given back keeps the order in which the targets are painted and written.
+    void insertTarget(int index, Entity* e);
+    int indexOfTarget(Entity* e) const;
     QPoint connectorPoint();
 
     void setPosSnapped(QPoint p) override;
@@ -26,6 +30,8 @@ public:
     void setSize(int w, int h) override;
     void paint(QPainter* painter) override;
     QDomElement* toXml(QDomDocument& doc) override;
+    bool appliesAttribute(const QString& name) override;
+    void applyAttribute(const QString& name, const QString& value) override;
 
     QLinkedList<Entity*> targets; // not owned
     ConnectorEntity* connector = nullptr; // owned by this switch

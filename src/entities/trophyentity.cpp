@@ -8,6 +8,22 @@ TrophyEntity::TrophyEntity(const QString& typeName, QPoint position, const QStri
 {
 }
 
+bool TrophyEntity::appliesAttribute(const QString& name)
+{
+    return name == QLatin1String("name");
+}
+
+void TrophyEntity::applyAttribute(const QString& name, const QString& value)
+{
+    if (appliesAttribute(name))
+        trophyName_ = value;
+}
+
+QHash<QString, QString> TrophyEntity::appliedAttributes()
+{
+    return {{QStringLiteral("name"), trophyName_}};
+}
+
 QDomElement* TrophyEntity::toXml(QDomDocument& doc)
 {
     QDomElement* element = baseXml(doc);

@@ -10,6 +10,17 @@
 
 namespace MapFormat {
 
+bool isFixedAttribute(const QString& name)
+{
+    static const QStringList fixed = {
+        QStringLiteral("x"),    QStringLiteral("y"),        QStringLiteral("width"), QStringLiteral("height"),
+        QStringLiteral("x1"),   QStringLiteral("x2"),       QStringLiteral("y1"),    QStringLiteral("y2"),
+        QStringLiteral("open"), QStringLiteral("mirror_v"), QStringLiteral("range"), QStringLiteral("invisible"),
+        QStringLiteral("name"),
+    };
+    return fixed.contains(name);
+}
+
 int toInt(const QString& text)
 {
     bool ok = false;

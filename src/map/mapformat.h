@@ -30,6 +30,11 @@ enum ElementRule {
 };
 ElementRule ruleFor(const QString& name);
 
+// The attributes the element rules read into fields of their own; a file
+// may carry them on any element of the "Entities" and "Images" sections, but
+// they never become free attributes.
+bool isFixedAttribute(const QString& name);
+
 // A decimal integer; anything that does not fit an int (empty, garbage, out
 // of range) counts as 0, as the game reads it.
 int toInt(const QString& text);

@@ -34,20 +34,6 @@ QPoint positionOf(const QDomElement& element)
     return QPoint(intAttribute(element, attrX, 0), intAttribute(element, attrY, 0));
 }
 
-// The attributes the element rules read into fields of their own; a file
-// may carry them on any element, but they never become free attributes.
-bool isFixedAttribute(const QString& name)
-{
-    static const QStringList fixed = {
-        QStringLiteral("x"),    QStringLiteral("y"),        QStringLiteral("width"), QStringLiteral("height"),
-        QStringLiteral("x1"),   QStringLiteral("x2"),       QStringLiteral("y1"),    QStringLiteral("y2"),
-        QStringLiteral("open"), QStringLiteral("mirror_v"), QStringLiteral("range"), QStringLiteral("invisible"),
-        QStringLiteral("name"),
-    };
-    return fixed.contains(name);
-}
-
-
 // The object of every rule but the switch (which reads its children through
 // the canvas) and the water (which is no object).
 Entity* createObject(MapFormat::ElementRule rule, const QDomElement& element)
@@ -248,7 +234,7 @@ void Canvas::readExtraAttributes(Entity* entity, const QDomNamedNodeMap& attribu
 {
     for (int i = 0; i < attributes.count(); ++i) {
         const QDomAttr attribute = attributes.item(i).toAttr();
-        if (!isFixedAttribute(attribute.name()))
+        if (!MapFormat::isFixedAttribute(attribute.name()))
             entity->attributes.insert(attribute.name(), attribute.value());
     }
 }
