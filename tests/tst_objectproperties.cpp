@@ -1,4 +1,8 @@
 #include "canvas.h"
+#include "canvasdriver.h"
+#include "dummyentity.h"
+#include "switchentity.h"
+#include "trophyentity.h"
 #include "entity.h"
 #include "mainwindow.h"
 #include "objectpropertiesdialog.h"
@@ -8,6 +12,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDomDocument>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -138,6 +143,20 @@ public:
 
 private:
     QTimer timer;
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
 };
 
 void finishDeletion()
@@ -458,6 +477,154 @@ private slots:
         QVERIFY(dialog.isNull());
         // Higher "z" lies further back: it is drawn first.
         QCOMPARE(window->canvas->entities, (QLinkedList<Entity*>{back, front}));
+    }
+
+    // What Ok accepted is in the map after Save and Open, typed through the
+    // table the way a designer types.
+    void acceptedValuesComeBackAfterSaveAndOpen_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("a trophy's name") << "Trophy" << QStringList{"new name golden"} << "name" << "golden";
+        QTest::newRow("an enemy's z") << "Shark" << QStringList{"edit z 45"} << "z" << "45";
+        QTest::newRow("an enemy's own attribute") << "Shark" << QStringList{"new hunger 5"} << "hunger" << "5";
+        QTest::newRow("a switch's onetime") << "Switch" << QStringList{"edit onetime 1"} << "onetime" << "1";
+        QTest::newRow("a box's free attribute") << "Box" << QStringList{"edit top 0"} << "top" << "0";
+    }
+
+    void acceptedValuesComeBackAfterSaveAndOpen()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        CanvasDriver driver(window.get());
+        Entity* placed = driver.place(QStringLiteral("Entities"), type, QPoint(128, 128));
+        QVERIFY(placed);
+        QPointer<ObjectPropertiesDialog> dialog = openFor(placed);
+        QVERIFY(dialog);
+        perform(dialog, steps);
+        MessageBoxCloser boxes;
+        QTest::mouseClick(okButton(dialog), Qt::LeftButton);
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
+
+        const QString file = scratch->filePath(QStringLiteral("saved.xml"));
+        QVERIFY(window->saveToFile(file, true));
+        QVERIFY(window->loadFromFile(file));
+        Entity* reopened = nullptr;
+        for (Entity* e : window->canvas->entities) {
+            if (e->typeName() == type)
+                reopened = e;
+        }
+        QVERIFY(reopened);
+        if (auto* trophy = dynamic_cast<TrophyEntity*>(reopened); trophy && name == QLatin1String("name"))
+            QCOMPARE(trophy->trophyName(), value);
+        else
+            QCOMPARE(reopened->attributes.value(name), value);
+        if (auto* sw = dynamic_cast<SwitchEntity*>(reopened); sw && name == QLatin1String("onetime"))
+            QCOMPARE(sw->oneTime, value.toInt());
+    }
+
+    void namesTheFileTakesFromTheObjectAreRefused_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a box's x") << "Box" << "x";
+        QTest::newRow("a box's width") << "Box" << "width";
+        QTest::newRow("a box's invisible flag") << "Box" << "invisible";
+        QTest::newRow("an enemy's range") << "Shark" << "range";
+        QTest::newRow("a door's y") << "Door" << "y";
+        QTest::newRow("a constraint's area width") << "AreaConstraint" << "aw";
+    }
+
+    void namesTheFileTakesFromTheObjectAreRefused()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, name);
+        CanvasDriver driver(window.get());
+        Entity* placed = driver.place(QStringLiteral("Entities"), type, QPoint(128, 128));
+        QVERIFY(placed);
+        const QRect rect = placed->rect();
+        const Attributes before = placed->attributes;
+        QPointer<ObjectPropertiesDialog> dialog = openFor(placed);
+        QVERIFY(dialog);
+        if (rowOf(dialog->table, name) >= 0)
+            perform(dialog, {QStringLiteral("edit %1 5").arg(name)});
+        else
+            perform(dialog, {QStringLiteral("new %1 5").arg(name)});
+        MessageBoxCloser boxes;
+        QTest::mouseClick(okButton(dialog), Qt::LeftButton);
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("\"%1\"").arg(name)), qPrintable(boxes.texts.first()));
+        QVERIFY2(dialog && dialog->isVisible(), "the dialog closed and lost what was typed");
+        QCOMPARE(placed->attributes, before);
+        QCOMPARE(placed->rect(), rect);
+    }
+
+    void aLinkedObjectIsEditedItself()
+    {
+        CanvasDriver driver(window.get());
+        auto* sw = dynamic_cast<SwitchEntity*>(driver.place(QStringLiteral("Entities"), QStringLiteral("Switch"), QPoint(200, 100)));
+        Entity* door = driver.place(QStringLiteral("Entities"), QStringLiteral("Door"), QPoint(380, 47));
+        QVERIFY(sw && door);
+        driver.drag(sw->connectorPoint(), door->rect().center());
+        QCOMPARE(door->connectedSwitch, sw);
+        driver.click(door->rect().center());
+        QVERIFY(dynamic_cast<DummyEntity*>(window->canvas->selection.first()));
+        editAction(window.get(), QStringLiteral("Object Properties"))->trigger();
+        QPointer<ObjectPropertiesDialog> dialog = window->findChild<ObjectPropertiesDialog*>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Object Properties - Door"));
+        QVERIFY(rowOf(dialog->table, QStringLiteral("is_open")) >= 0);
+        perform(dialog, {"edit is_open 1"});
+        QTest::mouseClick(okButton(dialog), Qt::LeftButton);
+        QCOMPARE(door->attributes.value(QStringLiteral("is_open")), QStringLiteral("1"));
+
+        const QString file = scratch->filePath(QStringLiteral("linked.xml"));
+        QVERIFY(window->saveToFile(file, true));
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QDomDocument document;
+        QVERIFY(document.setContent(&saved));
+        const QDomElement savedDoor = document.elementsByTagName(QStringLiteral("Switch")).item(0).firstChildElement(QStringLiteral("Door"));
+        QCOMPARE(savedDoor.attribute(QStringLiteral("is_open")), QStringLiteral("1"));
+    }
+
+    void okRepaintsTheCanvasAtOnce()
+    {
+        Entity* entity = place(QStringLiteral("Crate"), {{"z", "40"}});
+        QPointer<ObjectPropertiesDialog> dialog = openFor(entity);
+        QVERIFY(dialog);
+        perform(dialog, {"edit z 70"});
+        QCoreApplication::processEvents();
+        PaintCounter paints(window->canvas);
+        QTest::mouseClick(okButton(dialog), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY2(paints.count > 0, "the canvas was not repainted after Ok");
+    }
+
+    void newRowIsShownAndReadyToType()
+    {
+        Attributes many;
+        for (int i = 0; i < 60; ++i)
+            many.insert(QStringLiteral("attribute%1").arg(i, 2, 10, QLatin1Char('0')), QString::number(i));
+        Entity* entity = place(QStringLiteral("Crate"), many);
+        QPointer<ObjectPropertiesDialog> dialog = openFor(entity);
+        QVERIFY(dialog);
+        QTest::mouseClick(newButton(dialog), Qt::LeftButton);
+        QTableWidget& table = dialog->table;
+        const int row = table.rowCount() - 1;
+        const QRect cell = table.visualItemRect(table.item(row, 0));
+        QVERIFY2(table.viewport()->rect().contains(cell), "the new row is not scrolled into view");
+        QLineEdit* editor = openEditor(table);
+        QVERIFY2(editor, "the new row's name is not being edited");
+        QTest::keyClicks(editor, QStringLiteral("typed"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view commits a closed editor's text through a queued call.
+        QCoreApplication::processEvents();
+        QCOMPARE(table.item(row, 0)->text(), QStringLiteral("typed"));
     }
 
     void windowGoesWhileDialogAwaitsDeletion()
