@@ -5,11 +5,15 @@
 #include "commandmoveentities.h"
 #include "commandscaleentity.h"
 #include "dummyentity.h"
+#include "mapfile.h"
+#include "path.h"
 #include "portalentity.h"
 #include "switchentity.h"
 #include "testsupport.h"
 
 #include <QAction>
+#include <QDomDocument>
+#include <QFile>
 #include <QSet>
 #include <memory>
 
@@ -104,6 +108,69 @@ class TestUndo : public QObject
             }
         }
         return QString();
+    }
+
+
+    // The map as the file would hold it, without the properties a save stamps.
+    QString mapText() const
+    {
+        QDomDocument document;
+        MapFile::buildDocument(*canvas, document);
+        QString text;
+        for (QDomNode n = document.documentElement().firstChild(); !n.isNull(); n = n.nextSibling()) {
+            QTextStream stream(&text);
+            n.save(stream, 1);
+        }
+        return text;
+    }
+
+    void undoAll()
+    {
+        while (window->history.canUndo())
+            window->onUndo();
+    }
+
+    void redoAll()
+    {
+        while (window->history.canRedo())
+            window->onRedo();
+    }
+
+    static QPoint pointOf(const QString& text)
+    {
+        const QStringList xy = text.split(QLatin1Char(','));
+        return QPoint(xy.value(0).toInt(), xy.value(1).toInt());
+    }
+
+    // Steps separated by ";": "open", "place TYPE x,y", "link x,y x,y",
+    // "click x,y", "delete".
+    void perform(const QString& script)
+    {
+        for (const QString& step : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList words = step.trimmed().split(QLatin1Char(' '));
+            const QString verb = words.first();
+            if (verb == QLatin1String("open")) {
+                const QString file = scratch->filePath(QStringLiteral("linked.xml"));
+                QFile out(file);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write("<Map map_format=\"0\"><Entities>"
+                          "<Switch x=\"200\" y=\"100\"><Door x=\"380\" y=\"47\"/><Box x=\"64\" y=\"300\"/></Switch>"
+                          "<Key x=\"300\" y=\"300\"/>"
+                          "</Entities></Map>");
+                out.close();
+                QVERIFY(window->loadFromFile(file));
+            } else if (verb == QLatin1String("place")) {
+                QVERIFY(place(words.value(1), pointOf(words.value(2))));
+            } else if (verb == QLatin1String("link")) {
+                const int before = window->history.undoStack.size();
+                link(pointOf(words.value(1)), pointOf(words.value(2)));
+                QCOMPARE(window->history.undoStack.size(), before + 1);
+            } else if (verb == QLatin1String("click")) {
+                driver->click(pointOf(words.value(1)));
+            } else if (verb == QLatin1String("delete")) {
+                driver->key(QKeySequence::Delete);
+            }
+        }
     }
 
 private slots:
@@ -350,6 +417,158 @@ private slots:
         // Clearing everything in the documented order destroys each object once.
         window->history.clear();
         canvas->clearMap();
+    }
+
+    void linksSurviveEveryOrderOfUndoAndRedo_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("door, switch, link")
+            << "" << "place Door 380,47; place Switch 200,100; link 195,95 412,95";
+        QTest::newRow("switch, door, link")
+            << "" << "place Switch 200,100; place Door 380,47; link 195,95 412,95";
+        QTest::newRow("two doors linked, the first one deleted")
+            << "" << "place Switch 200,100; place Door 380,47; place Door 380,247; link 195,95 412,95; "
+                     "link 195,95 412,295; click 412,120; delete";
+        QTest::newRow("opened: delete the switch, then the door")
+            << "open" << "click 220,120; delete; click 412,120; delete";
+        QTest::newRow("opened: delete the door, then the switch")
+            << "open" << "click 412,120; delete; click 220,120; delete";
+        QTest::newRow("opened: delete everything at once")
+            << "open" << "click 412,120; delete; click 220,120; delete; click 80,310; delete";
+        QTest::newRow("opened: link the key as well, then delete the switch")
+            << "open" << "link 195,95 315,315; click 220,120; delete";
+    }
+
+    void linksSurviveEveryOrderOfUndoAndRedo()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, steps);
+        perform(before);
+        const QString opened = mapText();
+        perform(steps);
+        const QString edited = mapText();
+        QVERIFY(edited != opened);
+        for (int round = 0; round < 2; ++round) {
+            undoAll();
+            QCOMPARE(mapText(), opened);
+            QCOMPARE(listProblems(), QString());
+            redoAll();
+            QCOMPARE(mapText(), edited);
+            QCOMPARE(listProblems(), QString());
+        }
+    }
+
+    void onlyGameObjectsCanBeLinked_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("a picture") << "Images" << "tree" << false;
+        QTest::newRow("a creature") << "Vontrels" << "Vontrel" << false;
+        QTest::newRow("a door") << "Entities" << "Door" << true;
+    }
+
+    void onlyGameObjectsCanBeLinked()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, type);
+        QFETCH(bool, linked);
+        auto* sw = dynamic_cast<SwitchEntity*>(place(QStringLiteral("Switch"), QPoint(200, 100)));
+        Entity* target = driver->place(tab, type, QPoint(350, 250));
+        QVERIFY(sw && target);
+        const int recorded = window->history.undoStack.size();
+        link(sw->connectorPoint(), target->rect().center());
+        QCOMPARE(target->connectedSwitch == sw, linked);
+        QCOMPARE(sw->targets.size(), linked ? 1 : 0);
+        QCOMPARE(window->history.undoStack.size(), recorded + (linked ? 1 : 0));
+    }
+
+    // Undo, Redo and Delete pressed while the button is held cancel the
+    // gesture and do nothing else: what it moved goes back, nothing is freed
+    // under it, and the object stays on the canvas.
+    void keysDuringAGestureCancelIt_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<int>("key");
+        const QStringList gestures{"move", "resize", "path point", "link", "rubber band"};
+        const QList<QPair<QString, int>> keys{{"Undo", int(QKeySequence::Undo)},
+                                              {"Redo", int(QKeySequence::Redo)},
+                                              {"Delete", int(QKeySequence::Delete)}};
+        for (const QString& gesture : gestures) {
+            for (const auto& key : keys)
+                QTest::newRow(qPrintable(gesture + " / " + key.first)) << gesture << key.second;
+        }
+    }
+
+    void keysDuringAGestureCancelIt()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(int, key);
+        auto* sw = dynamic_cast<SwitchEntity*>(place(QStringLiteral("Switch"), QPoint(320, 320)));
+        Entity* box = place(QStringLiteral("MovingBox"), QPoint(128, 128));
+        QVERIFY(sw && box && box->path);
+        driver->click(QPoint(300, 160), Qt::ShiftModifier); // a path point right of the box
+        // Something to redo, so that a Redo pressed mid-gesture would have work.
+        place(QStringLiteral("Key"), QPoint(64, 400));
+        window->onUndo();
+        driver->click(box->rect().center());
+        const QRect rect = box->rect();
+        const QLinkedList<QPoint> points = box->path->points;
+        const int undoSteps = window->history.undoStack.size();
+        const int redoSteps = window->history.redoStack.size();
+
+        QPoint from;
+        if (gesture == QLatin1String("move"))
+            from = box->rect().center();
+        else if (gesture == QLatin1String("resize"))
+            from = box->rect().bottomRight() - QPoint(2, 2);
+        else if (gesture == QLatin1String("path point"))
+            from = QPoint(300, 160);
+        else if (gesture == QLatin1String("link"))
+            from = sw->connectorPoint();
+        else
+            from = QPoint(450, 40);
+        driver->press(from);
+        QVERIFY(canvas->gestureInProgress());
+        driver->move(from + QPoint(70, 70));
+        driver->key(QKeySequence::StandardKey(key));
+        QVERIFY(!canvas->gestureInProgress());
+        driver->move(from + QPoint(90, 40));
+        driver->release(from + QPoint(90, 40));
+
+        QVERIFY2(canvas->entities.contains(box), "the object of the gesture was taken off the canvas");
+        QCOMPARE(box->rect(), rect);
+        QCOMPARE(box->path->points, points);
+        QVERIFY(box->connectedSwitch == nullptr);
+        QCOMPARE(window->history.undoStack.size(), undoSteps);
+        QCOMPARE(window->history.redoStack.size(), redoSteps);
+        QCOMPARE(listProblems(), QString());
+        // The key works as usual once the gesture is over.
+        driver->key(QKeySequence::Undo);
+        QCOMPARE(window->history.undoStack.size(), undoSteps - 1);
+    }
+
+    void draggedPathPointOfAnUndonePlacement()
+    {
+        // Select a moving box, press on one of its path points, Undo twice,
+        // Delete, move the mouse: nothing may write into a freed path.
+        Entity* box = place(QStringLiteral("MovingBox"), QPoint(128, 128));
+        driver->click(QPoint(300, 160), Qt::ShiftModifier);
+        driver->click(box->rect().center());
+        driver->press(QPoint(300, 160));
+        QVERIFY(canvas->draggedPathPoint);
+        driver->key(QKeySequence::Undo);
+        driver->key(QKeySequence::Undo);
+        driver->key(QKeySequence::Delete);
+        driver->move(QPoint(350, 200));
+        driver->release(QPoint(350, 200));
+        QVERIFY(canvas->draggedPathPoint == nullptr);
+        QVERIFY(!canvas->entities.contains(box));
+        // A new step lets the history reclaim the box while nothing points at it.
+        place(QStringLiteral("Key"), QPoint(64, 400));
+        driver->move(QPoint(300, 160));
+        QCOMPARE(listProblems(), QString());
     }
 
     void deletingTheSwitchLeavesItsTargetsLinked()
