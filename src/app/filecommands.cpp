@@ -27,6 +27,15 @@ QString shownName(const QString& fileName)
     return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
 }
 
+// A map saved without a suffix would not show in the Open dialog, whose
+// filter asks for ".xml".
+QString withMapSuffix(const QString& fileName)
+{
+    if (!QFileInfo(fileName).suffix().isEmpty())
+        return fileName;
+    return fileName + (fileName.endsWith(QLatin1Char('.')) ? QStringLiteral("xml") : QStringLiteral(".xml"));
+}
+
 } // namespace
 
 void MainWindow::newMap()
@@ -40,6 +49,8 @@ void MainWindow::newMap()
     history.clear();
     canvas->clearMap();
     markClean();
+    // A new map starts where the editor starts: at the canvas's top-left corner.
+    canvas->move(0, 0);
     updateUndoRedo();
 }
 
@@ -83,11 +94,21 @@ void MainWindow::saveMapAs()
 {
     const QString caption = tr("Save Map File");
     const QString filter = tr("Map Files (*.xml)");
-    const QString fileName = askSaveFileName ? askSaveFileName(caption, currentPath, filter)
-                                             : QFileDialog::getSaveFileName(this, caption, currentPath, filter);
-    if (fileName.isNull())
+    QString fileName;
+    if (askSaveFileName) {
+        fileName = askSaveFileName(caption, currentPath, filter);
+    } else {
+        // The dialog adds the suffix itself, so that it asks about replacing
+        // the file that will really be written.
+        QFileDialog dialog(this, caption, currentPath, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("xml"));
+        if (dialog.exec() == QDialog::Accepted)
+            fileName = dialog.selectedFiles().value(0);
+    }
+    if (fileName.isEmpty())
         return;
-    saveToFile(fileName, true);
+    saveToFile(withMapSuffix(fileName), true);
 }
 
 bool MainWindow::maybeSave()
@@ -149,6 +170,7 @@ bool MainWindow::loadFromFile(const QString& fileName)
     // the commands that point at its entities, then the entities themselves.
     history.clear();
     canvas->readMap(document);
+    canvas->showContent();
     setCurrentFile(fileName);
     markClean();
     updateUndoRedo();

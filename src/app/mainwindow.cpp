@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStatusBar>
-#include <QTabBar>
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -105,8 +104,10 @@ void MainWindow::createActions()
     websiteAction = makeAction(QStringLiteral("Vontrel Website"));
     aboutAction = makeAction(QStringLiteral("About"));
 
-    // No action gets a shortcut: the canvas answers the keys itself, and the
-    // texts after a tab only show them in the menus.
+    // The canvas answers the standard keys itself, and the texts after a tab
+    // only show them in the menus. Ctrl+T is no standard key: the test run
+    // holds it as a shortcut of its own, so it works wherever the focus is.
+    testAction->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_T));
     auto bind = [this](QAction* action, void (MainWindow::*slot)()) {
         connect(action, &QAction::triggered, this, slot);
     };
@@ -273,19 +274,17 @@ void MainWindow::showStatus(const QString& text)
 
 ToolBox* MainWindow::frontToolBox()
 {
-    // The dock tabs are the only tab bar of the window; its current tab names the front palette.
-    const QList<QTabBar*> tabBars = findChildren<QTabBar*>();
-    if (tabBars.isEmpty())
-        return nullptr;
-    const QTabBar* tabs = tabBars.first();
-    const QString front = tabs->tabText(tabs->currentIndex());
-    if (front == QLatin1String("Vontrels"))
-        return vontrelsToolBox;
-    if (front == QLatin1String("Entities"))
-        return entitiesToolBox;
-    if (front == QLatin1String("Images"))
-        return imagesToolBox;
-    return nullptr;
+    // The palettes in sight: the one whose tab is in front, one docked on its
+    // own, and every floating one. Of those with a chosen entry, the one
+    // chosen last answers; a palette hidden behind another's tab never does.
+    ToolBox* front = nullptr;
+    for (ToolBox* box : {vontrelsToolBox, entitiesToolBox, imagesToolBox}) {
+        if (!box || !box->currentItem() || !box->isVisibleTo(this))
+            continue;
+        if (!front || box->pickSerial > front->pickSerial)
+            front = box;
+    }
+    return front;
 }
 
 Entity* MainWindow::createPaletteEntity()

@@ -8,8 +8,10 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSignalMapper>
 #include <QTextStream>
 
@@ -32,6 +34,31 @@ QDomElement firstElement(const QDomElement& parent, const QString& tag)
 int intAttribute(const QDomElement& element, const QString& name, const QString& fallback)
 {
     return element.attribute(name, fallback).toInt();
+}
+
+// A window can be taken by its title bar when a piece of the strip along its
+// top edge lies on some screen.
+bool canBeGrabbed(QPoint pos, QSize size)
+{
+    const QRect titleStrip(pos, QSize(qMax(size.width(), 1), 32));
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shown = titleStrip.intersected(screen->availableGeometry());
+        if (shown.width() >= 64 && shown.height() >= 16)
+            return true;
+    }
+    return false;
+}
+
+// Settings written with another set of screens may put the window where no
+// screen is now: centre it on the primary screen instead.
+QPoint visiblePosition(QPoint pos, QSize size)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || canBeGrabbed(pos, size))
+        return pos;
+    const QRect area = screen->availableGeometry();
+    return QPoint(area.left() + qMax(0, (area.width() - size.width()) / 2),
+                  area.top() + qMax(0, (area.height() - size.height()) / 2));
 }
 } // namespace
 
@@ -76,10 +103,12 @@ bool MainWindow::loadSettings(const QString& fileName)
         grid16Action->setChecked(true);
     canvas->setGridSize(gridSize);
 
-    move(intAttribute(pos, QStringLiteral("x"), QStringLiteral("0")),
-         intAttribute(pos, QStringLiteral("y"), QStringLiteral("0")));
-    resize(intAttribute(size, QStringLiteral("width"), QStringLiteral("800")),
-           intAttribute(size, QStringLiteral("height"), QStringLiteral("600")));
+    const QSize windowSize(intAttribute(size, QStringLiteral("width"), QStringLiteral("800")),
+                           intAttribute(size, QStringLiteral("height"), QStringLiteral("600")));
+    move(visiblePosition(QPoint(intAttribute(pos, QStringLiteral("x"), QStringLiteral("0")),
+                                intAttribute(pos, QStringLiteral("y"), QStringLiteral("0"))),
+                         windowSize));
+    resize(windowSize);
     // Maximized when it is shown, not here: the window is still being built.
     if (intAttribute(maximized, QStringLiteral("maximized"), QStringLiteral("0")) != 0)
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -170,7 +199,8 @@ void MainWindow::rebuildRecentMenu()
 
     recentMapper = new QSignalMapper(this);
     for (const QString& name : qAsConst(recentFiles)) {
-        auto* action = new QAction(name, this);
+        // An ampersand in a file name is part of the name, not a mnemonic.
+        auto* action = new QAction(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
         recentMenu->addAction(action);
         connect(action, &QAction::triggered, recentMapper, qOverload<>(&QSignalMapper::map));
         recentMapper->setMapping(action, name);

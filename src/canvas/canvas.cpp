@@ -6,6 +6,8 @@
 #include "dummyentity.h"
 #include "entity.h"
 #include "mainwindow.h"
+#include "mapformat.h"
+#include "mapmath.h"
 #include "portalentity.h"
 #include "switchentity.h"
 
@@ -14,6 +16,7 @@
 #include <QScrollArea>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 double Canvas::scaleFactor = 1.0;
 
@@ -319,7 +322,53 @@ void Canvas::clearMap()
     clearEntities();
     hasWater = false;
     waterLevel = 0;
+    if (sizeBeforeGrowth.isValid()) {
+        resize(sizeBeforeGrowth);
+        sizeBeforeGrowth = QSize();
+    }
     repaint();
+}
+
+void Canvas::growToShow(qint64 right, qint64 bottom)
+{
+    // Room to go on building beyond the last object; and a bound, as a canvas
+    // of the far limits of int could neither be painted nor held.
+    const qint64 margin = 640;
+    const qint64 limit = 1 << 16;
+    auto wanted = [&](qint64 end, int current) {
+        return end <= current ? current : int(qMax<qint64>(current, qMin(limit, end + margin)));
+    };
+    const QSize grown(wanted(right, width()), wanted(bottom, height()));
+    if (grown == size())
+        return;
+    if (!sizeBeforeGrowth.isValid())
+        sizeBeforeGrowth = size();
+    resize(grown);
+}
+
+void Canvas::showContent()
+{
+    const QWidget* viewport = parentWidget();
+    if (!viewport)
+        return;
+    if (entities.isEmpty()) {
+        move(0, 0);
+        return;
+    }
+    const MapFormat::Extent extent = MapFormat::extentOf(entities);
+    const double s = scale();
+    // Each direction on its own: centred when the content fits the viewport,
+    // else from its top or left end. The view never leaves the canvas, as
+    // nothing beyond its edges can be shown or reached.
+    auto offset = [s](qint64 first, qint64 end, int view, int canvasLength) {
+        const double from = first * s;
+        const double to = end * s;
+        double at = to - from <= view ? (view - from - to) / 2.0 : -from;
+        at = qMin(0.0, qMax(at, double(view - canvasLength)));
+        return MapMath::clampToInt(qint64(std::floor(at + 0.5)));
+    };
+    move(offset(extent.left, extent.right, viewport->width(), width()),
+         offset(extent.top, extent.bottom, viewport->height(), height()));
 }
 
 void Canvas::clearSelectionFlags()

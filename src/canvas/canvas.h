@@ -98,6 +98,9 @@ public:
     void readBoxPath(const QDomElement& element, Entity* box);
     QRect boundingRect();
     void moveAll(int dx, int dy);
+    // Makes the canvas reach at least to right and bottom (map units, one past
+    // the content), within a limit; clearMap gives it its earlier size back.
+    void growToShow(qint64 right, qint64 bottom);
 
     // Map writer (src/map/mapwriter.cpp)
     void writeMap(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
@@ -140,12 +143,19 @@ public:
     // The main window forwards key presses that reach it while another widget has the focus.
     void handleKeyPress(QKeyEvent* event) { keyPressEvent(event); }
 
+    // Moves the canvas within its viewport so that the map's content shows.
+    void showContent();
+
     // Painting without a widget: the map tool renders maps through this.
     void paintMap(QPainter& painter, QSize pixelSize, bool withGrid);
 
-    // Where entity goes when put at p: p itself, or on the grid when it is in
-    // use. Placing from the palette and dragging both follow this rule.
+    // Where entity goes when put at p from the palette: p itself, or on the
+    // grid when it is in use.
     QPoint placementFor(Entity* entity, QPoint p) const;
+    // Where a dragged entity that was at start goes when the pointer has
+    // travelled by travel. On the grid it moves by whole cells, so aligned
+    // entities keep their offsets; an unaligned one lands on the grid first.
+    QPoint dragPlacementFor(Entity* entity, QPoint start, QPoint travel) const;
 
     // State. Lists hold non-owning pointers except `entities`, whose entries the
     // canvas owns (switch connectors excepted: their switch owns them).
@@ -177,6 +187,9 @@ public:
     MainWindow* mainWindow = nullptr;
     QBrush backgroundBrush;
     QPen gridPen;
+    // The size the canvas had before a map too large for it made it grow;
+    // invalid while it has not grown.
+    QSize sizeBeforeGrowth;
 
 private:
     void clearEntities();

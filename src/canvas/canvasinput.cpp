@@ -48,6 +48,15 @@ bool isSecondaryHalf(Entity* e)
     return false;
 }
 
+// The travel rounded to whole cells: less than half a cell is none, and from
+// half a cell on the pointer has reached the next one.
+int wholeSteps(int travel, int g)
+{
+    const qint64 distance = qAbs(qint64(travel));
+    const qint64 steps = (2 * distance + g) / (2 * qint64(g));
+    return MapMath::clampToInt((travel < 0 ? -steps : steps) * g);
+}
+
 void writeLine(const char* line)
 {
     std::fputs(line, stdout);
@@ -170,6 +179,23 @@ QPoint Canvas::placementFor(Entity* entity, QPoint p) const
     if (snapBottom)
         y = MapMath::sub(y, MapMath::remainder(size.height(), g));
     return QPoint(x, y);
+}
+
+QPoint Canvas::dragPlacementFor(Entity* entity, QPoint start, QPoint travel) const
+{
+    if (!useGrid_)
+        return QPoint(MapMath::add(start.x(), travel.x()), MapMath::add(start.y(), travel.y()));
+    const int g = gridSize_;
+    const QSize size = entity->size();
+    // Snapping the grabbed position itself would push an aligned entity a whole
+    // cell away whenever its size is no multiple of the grid. Fed the corner
+    // that lands on a grid line, the rule gives an aligned entity back
+    // unchanged and puts an unaligned one on the grid within its own cell.
+    const QPoint corner(snapRight ? MapMath::add(start.x(), MapMath::remainder(size.width(), g)) : start.x(),
+                        snapBottom ? MapMath::add(start.y(), MapMath::remainder(size.height(), g)) : start.y());
+    const QPoint anchor = placementFor(entity, corner);
+    return QPoint(MapMath::add(anchor.x(), wholeSteps(travel.x(), g)),
+                  MapMath::add(anchor.y(), wholeSteps(travel.y(), g)));
 }
 
 void Canvas::placeFromPalette(Entity* entity, QPoint p, Qt::KeyboardModifiers modifiers)

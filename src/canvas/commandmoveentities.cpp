@@ -20,13 +20,11 @@ void CommandMoveEntities::setStartPoint(QPoint p)
 
 void CommandMoveEntities::dragTo(QPoint p)
 {
-    const int dx = MapMath::sub(p.x(), startPoint.x());
-    const int dy = MapMath::sub(p.y(), startPoint.y());
-    for (const Move& m : qAsConst(moves)) {
-        const QPoint moved(MapMath::add(m.oldPosition.x(), dx), MapMath::add(m.oldPosition.y(), dy));
-        // Each member snaps on its own, so a loose group lands aligned member by member.
-        m.entity->setPos(canvas->placementFor(m.entity, moved));
-    }
+    const QPoint travel(MapMath::sub(p.x(), startPoint.x()), MapMath::sub(p.y(), startPoint.y()));
+    // Every member goes from where it was at the press by the same whole steps,
+    // so a group keeps its shape; a loose member lands on the grid on its own.
+    for (const Move& m : qAsConst(moves))
+        m.entity->setPos(canvas->dragPlacementFor(m.entity, m.oldPosition, travel));
     canvas->repaint();
 }
 

@@ -62,6 +62,8 @@ void ToolBox::setCurrentItem(ToolItem* item)
     }
     currentItem_ = item;
     if (item) {
+        static quint64 picks = 0;
+        pickSerial = ++picks;
         item->selected = true;
         item->repaint();
     }

@@ -32,6 +32,9 @@ protected:
 
 public:
     ToolItem* currentItem_ = nullptr; // one of the items, which are children of the box
+    // Rises with every choice of an entry in any palette: which palette was
+    // chosen in last, when several are in sight.
+    quint64 pickSerial = 0;
     int category = 0;
     FlowLayout* layout = nullptr; // child of the box
 };
