@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -255,6 +256,37 @@ private slots:
         QVERIFY(canvas->entities.isEmpty());
     }
 
+    void floatingPalettePlacesLikeADockedOne()
+    {
+        auto* dock = qobject_cast<QDockWidget*>(window->entitiesToolBox->parentWidget());
+        QVERIFY(dock);
+        dock->setFloating(true);
+        QVERIFY(QTest::qWaitForWindowExposed(dock));
+        ToolItem* key = CanvasDriver::item(window->entitiesToolBox, QStringLiteral("Key"));
+        QVERIFY(key);
+        QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(key->width() / 2, key->height() / 2));
+        QVERIFY(key->isSelected());
+
+        driver->click(QPoint(100, 100));
+        QCOMPARE(names(canvas->entities), QStringLiteral("Key"));
+        QCOMPARE(canvas->entities.first()->pos(), QPoint(100, 100));
+        QVERIFY2(!key->isSelected(), "the floating palette keeps its entry after a placement without Ctrl");
+
+        // The docked palettes still answer once chosen in.
+        driver->choose(QStringLiteral("Vontrels"), QStringLiteral("Fat"));
+        driver->click(QPoint(300, 100));
+        QCOMPARE(names(canvas->entities), QStringLiteral("Key,Fat"));
+
+        // With entries chosen in both, the palette chosen in last answers.
+        QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(key->width() / 2, key->height() / 2));
+        driver->choose(QStringLiteral("Vontrels"), QStringLiteral("Fat"));
+        driver->click(QPoint(100, 300));
+        QCOMPARE(names(canvas->entities), QStringLiteral("Key,Fat,Fat"));
+        QVERIFY(key->isSelected());
+        driver->click(QPoint(300, 300));
+        QCOMPARE(names(canvas->entities), QStringLiteral("Key,Fat,Fat,Key"));
+    }
+
     void moveGroup_data()
     {
         QTest::addColumn<bool>("grid");
@@ -295,6 +327,96 @@ private slots:
         window->onRedo();
         QCOMPARE(box->pos(), boxTo);
         QCOMPARE(shark->pos(), sharkTo);
+    }
+
+    void dragOnTheGrid_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("snapRight");
+        QTest::addColumn<QPoint>("start");
+        QTest::addColumn<QPoint>("firstStep"); // after the pointer moved by (1, 1)
+        QTest::addColumn<QPoint>("travel");
+        QTest::addColumn<QPoint>("end");
+
+        // Grid 64 with snap bottom: a creature 56 by 56 is on the grid at x = 64k, y = 8 + 64k.
+        const QPoint aligned(128, 136);
+        QTest::newRow("2 units: an aligned creature stays")
+            << "Vontrel" << false << aligned << aligned << QPoint(2, 2) << aligned;
+        QTest::newRow("less than half a cell: it stays")
+            << "Vontrel" << false << aligned << aligned << QPoint(31, -31) << aligned;
+        QTest::newRow("half a cell: the next cell")
+            << "Vontrel" << false << aligned << aligned << QPoint(32, -32) << QPoint(192, 72);
+        QTest::newRow("one cell: one cell")
+            << "Vontrel" << false << aligned << aligned << QPoint(64, 64) << QPoint(192, 200);
+        QTest::newRow("150 units: two cells")
+            << "Vontrel" << false << aligned << aligned << QPoint(150, 0) << QPoint(256, 136);
+        QTest::newRow("backwards: one cell back")
+            << "Vontrel" << false << aligned << aligned << QPoint(-40, -40) << QPoint(64, 72);
+        // 60 wide with snap right: on the grid at x = 4 + 64k.
+        QTest::newRow("snap right, 2 units: it stays")
+            << "Wheelie" << true << QPoint(132, 136) << QPoint(132, 136) << QPoint(2, 2) << QPoint(132, 136);
+        QTest::newRow("snap right, one cell: one cell")
+            << "Wheelie" << true << QPoint(132, 136) << QPoint(132, 136) << QPoint(64, 0) << QPoint(196, 136);
+        // Its bottom edge at 206 lies in the cell from 192; its left edge in the cell from 128.
+        QTest::newRow("unaligned: lands on the grid in its own cell")
+            << "Vontrel" << false << QPoint(140, 150) << aligned << QPoint(2, 2) << aligned;
+        QTest::newRow("unaligned: then follows in whole cells")
+            << "Vontrel" << false << QPoint(140, 150) << aligned << QPoint(70, 70) << QPoint(192, 200);
+    }
+
+    void dragOnTheGrid()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, snapRight);
+        QFETCH(QPoint, start);
+        QFETCH(QPoint, firstStep);
+        QFETCH(QPoint, travel);
+        QFETCH(QPoint, end);
+        Entity* creature = place(QStringLiteral("Vontrels"), type, start);
+        QVERIFY(creature);
+        QCOMPARE(creature->pos(), start);
+        window->grid64Action->trigger();
+        QCOMPARE(canvas->gridSize(), 64);
+        if (snapRight)
+            window->snapRightAction->trigger();
+        useGrid(true);
+
+        const QPoint grab = start + QPoint(20, 20);
+        driver->press(grab);
+        driver->move(grab + QPoint(1, 1));
+        QVERIFY2(creature->pos() == firstStep,
+                 qPrintable(QStringLiteral("a 1 unit move put it at %1,%2").arg(creature->pos().x()).arg(creature->pos().y())));
+        driver->move(grab + travel);
+        QCOMPARE(creature->pos(), end);
+        driver->release(grab + travel);
+        QCOMPARE(creature->pos(), end);
+        window->onUndo();
+        QCOMPARE(creature->pos(), start);
+    }
+
+    void groupKeepsItsShapeOnTheGrid()
+    {
+        // A box, a switch and the door linked to it, all on a grid of 64.
+        Entity* box = place(QStringLiteral("Entities"), QStringLiteral("Box"), QPoint(64, 192));
+        auto* sw = dynamic_cast<SwitchEntity*>(place(QStringLiteral("Entities"), QStringLiteral("Switch"), QPoint(256, 192)));
+        Entity* door = place(QStringLiteral("Entities"), QStringLiteral("Door"), QPoint(448, 160));
+        QVERIFY(box && sw && door);
+        QCOMPARE(door->size(), QSize(64, 96));
+        canvas->selectOnly(nullptr);
+        driver->drag(sw->connectorPoint(), door->center());
+        QCOMPARE(door->connectedSwitch, sw);
+        window->grid64Action->trigger();
+        useGrid(true);
+        driver->key(QKeySequence::SelectAll);
+
+        const QPoint grab(96, 224); // inside the box
+        driver->press(grab);
+        driver->move(grab + QPoint(150, 150));
+        driver->release(grab + QPoint(150, 150));
+        QCOMPARE(box->pos(), QPoint(192, 320));
+        QCOMPARE(sw->pos(), QPoint(384, 320));
+        QCOMPARE(door->pos(), QPoint(576, 288));
+        QCOMPARE(sw->connector->pos(), sw->pos());
     }
 
     void pressOnAnUnselectedEntityMovesOnlyIt()

@@ -15,7 +15,9 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -304,6 +306,29 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
+    void saveAsAddsTheMapSuffix_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no suffix gets .xml") << "level" << "level.xml";
+        QTest::newRow("a trailing dot gets xml") << "level." << "level.xml";
+        QTest::newRow(".xml stays") << "level.xml" << "level.xml";
+        QTest::newRow("another suffix stays") << "level.map" << "level.map";
+    }
+
+    void saveAsAddsTheMapSuffix()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, written);
+        window->askSaveFileName = [&](const QString&, const QString&, const QString&) { return path(answer); };
+        window->saveMapAs();
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(QDir(scratch->path()).entryList(QDir::Files), QStringList{written});
+        QCOMPARE(window->currentFile, path(written));
+        QCOMPARE(window->recentFiles.value(0), path(written));
+        QCOMPARE(rootOf(path(written)).tagName(), QStringLiteral("Map"));
+    }
+
     void cancelledSaveChangesNothing()
     {
         int asked = 0;
@@ -376,14 +401,14 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::newRow("folder does not exist") << QStringLiteral("nowhere/map.xml");
-        QTest::newRow("target is a folder") << QStringLiteral("afolder");
+        QTest::newRow("target is a folder") << QStringLiteral("afolder.xml");
     }
 
     void failedSaveChangesNothing()
     {
         QFETCH(QString, target);
         openPrevious();
-        QDir(scratch->path()).mkpath(QStringLiteral("afolder"));
+        QDir(scratch->path()).mkpath(QStringLiteral("afolder.xml"));
         const QString file = path(target);
         const QStringList recentBefore = window->recentFiles;
         window->askSaveFileName = [&](const QString&, const QString&, const QString&) { return file; };
@@ -471,6 +496,20 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
+    void ctrlTStartsTheTestRun()
+    {
+        openPrevious();
+        installRecordingGame();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->canvas->setFocus();
+        QTest::keyClick(window->canvas, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY2(QFile::exists(path(QStringLiteral("game-ran"))), "Ctrl+T did not start the game");
+        QCOMPARE(rootOf(path(QStringLiteral("demo-at-start.xml"))).attribute(QStringLiteral("name")),
+                 QStringLiteral("previous"));
+        QVERIFY(messages.isEmpty());
+    }
+
     void testRunWithoutItsMapDoesNotStartTheGame_data()
     {
         QTest::addColumn<bool>("removeFolder");
@@ -501,6 +540,73 @@ private slots:
         QVERIFY2(messages.first().contains(QStringLiteral("not started")), qPrintable(messages.first()));
         if (!removeFolder)
             QCOMPARE(readFile(demo), stale);
+    }
+
+    void openShowsTheContent_data()
+    {
+        QTest::addColumn<QByteArray>("map");
+        QTest::addColumn<bool>("fromRecentFiles");
+        QTest::addColumn<QString>("across"); // where the content shows from left to right
+
+        // The small map starts at x 0: centred, the view would show beyond the canvas.
+        QTest::newRow("a small map at the left edge") << smallMap(QStringLiteral("small")) << false << "canvas edge";
+        QTest::newRow("the same from the recent files") << smallMap(QStringLiteral("small")) << true << "canvas edge";
+        QTest::newRow("a small map far to the right is centred")
+            << QByteArray("<Map map_format=\"1\"><Entities><Box x=\"5000\" y=\"-128\" width=\"128\" height=\"128\"/>"
+                          "</Entities></Map>")
+            << false << "centred";
+        QTest::newRow("a map wider than the window shows its left end")
+            << QByteArray("<Map map_format=\"1\"><Entities><Box x=\"1000\" y=\"-64\" width=\"3000\" height=\"64\"/>"
+                          "</Entities></Map>")
+            << false << "left end";
+    }
+
+    void openShowsTheContent()
+    {
+        QFETCH(QByteArray, map);
+        QFETCH(bool, fromRecentFiles);
+        QFETCH(QString, across);
+        const QString file = path(QStringLiteral("level.xml"));
+        writeFile(file, map);
+        Canvas* canvas = window->canvas;
+        // Panned away beforehand, as a designer leaves the view of the previous map.
+        canvas->move(-2000, -1500);
+        if (fromRecentFiles) {
+            window->recordRecentFile(file);
+            window->recentMenu->actions().first()->trigger();
+        } else {
+            window->openMap(file);
+        }
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(window->currentFile, file);
+
+        QWidget* viewport = window->scrollArea->viewport();
+        const QRect content = canvas->boundingRect();
+        const QRect shown(canvas->mapTo(viewport, content.topLeft()), content.size());
+        QVERIFY2(viewport->rect().intersects(shown), "the opened map is out of sight");
+        if (across == QLatin1String("left end")) {
+            QCOMPARE(shown.left(), 0);
+        } else {
+            QVERIFY2(viewport->rect().contains(shown), "part of the opened map is out of sight");
+            if (across == QLatin1String("centred"))
+                QVERIFY(qAbs(shown.center().x() - viewport->rect().center().x()) <= 1);
+            else
+                QCOMPARE(canvas->x(), 0);
+        }
+        QVERIFY(qAbs(shown.center().y() - viewport->rect().center().y()) <= 1);
+        // The part of the first box in sight shows the box, not the empty canvas.
+        Entity* box = nullptr;
+        for (Entity* e : qAsConst(canvas->entities)) {
+            if (e->typeName() == QLatin1String("Box") && !box)
+                box = e;
+        }
+        QVERIFY(box);
+        const QRect boxInSight = QRect(canvas->mapTo(viewport, box->pos()), box->size()).intersected(viewport->rect());
+        QVERIFY2(!boxInSight.isEmpty(), "the box is out of sight");
+        QVERIFY2(viewport->grab().toImage().pixelColor(boxInSight.center()) != QColor(Qt::white), "the box does not show");
+
+        window->newMap();
+        QCOMPARE(canvas->pos(), QPoint(0, 0));
     }
 
     void newMapEmptiesTheHistory()

@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(window.canvas->gridSize(), 16);
     }
 
-    void actionsHaveNoShortcutsAndOnlyToggleAreCheckable()
+    void onlyTheTestRunHasAShortcutAndOnlyTogglesAreCheckable()
     {
         auto scratch = TestSupport::enterScratchWorkdir();
         MainWindow window;
@@ -144,7 +144,13 @@ private slots:
         int seen = 0;
         for (QAction* action : menuActions) {
             ++seen;
-            QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text() + " must have no shortcut"));
+            // The canvas answers the standard keys; only the test run's Ctrl+T,
+            // which is none of them, is a shortcut of its action.
+            const QKeySequence expected = action->text() == QLatin1String("Test Run\tCtrl+T")
+                                              ? QKeySequence(Qt::CTRL + Qt::Key_T)
+                                              : QKeySequence();
+            QVERIFY2(action->shortcut() == expected,
+                     qPrintable(action->text() + " has the shortcut " + action->shortcut().toString()));
             QCOMPARE(action->isCheckable(), checkable.contains(action->text()));
             if (action != window.undoAction && action != window.redoAction)
                 QVERIFY2(action->isEnabled(), qPrintable(action->text() + " must be enabled"));

@@ -16,6 +16,8 @@
 #include "trophyentity.h"
 
 #include <QDomDocument>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <limits>
 
@@ -107,6 +109,64 @@ QString boxElement(int x, int y, int w, int h)
         .arg(y)
         .arg(w)
         .arg(h);
+}
+
+QByteArray readBytes(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Every saving raises the map's version; apart from it a file that is read
+// and saved again must not change.
+QByteArray withoutVersion(const QByteArray& text)
+{
+    return QString::fromUtf8(text).remove(QRegularExpression(QStringLiteral(" version=\"\\d+\""))).toUtf8();
+}
+
+// Where every element of a map file sits: tag and coordinates, sorted, as
+// the drawing order may write the elements of a section in another order.
+QStringList coordinatesOf(const QByteArray& text)
+{
+    QDomDocument document;
+    document.setContent(text);
+    QStringList out;
+    const QDomNodeList all = document.elementsByTagName(QStringLiteral("*"));
+    for (int i = 0; i < all.count(); ++i) {
+        const QDomElement e = all.item(i).toElement();
+        if (e.hasAttribute(QStringLiteral("x")) || e.hasAttribute(QStringLiteral("y")))
+            out << QStringLiteral("%1 %2,%3").arg(e.tagName(), e.attribute(QStringLiteral("x")), e.attribute(QStringLiteral("y")));
+    }
+    out.sort();
+    return out;
+}
+
+// Entities whose bottom edge or left edge lies off a grid of 64 lines.
+QStringList offTheGrid(const QLinkedList<Entity*>& list)
+{
+    QStringList off;
+    for (Entity* e : list) {
+        if (e->kind() == KindConnector)
+            continue;
+        const QRect r = e->rect();
+        if (r.left() % 64 != 0 || (r.bottom() + 1) % 64 != 0)
+            off << QStringLiteral("%1 at %2,%3").arg(e->typeName()).arg(r.left()).arg(r.top());
+    }
+    return off;
+}
+
+QStringList placesOf(const QLinkedList<Entity*>& list)
+{
+    QStringList out;
+    for (Entity* e : list)
+        out << QStringLiteral("%1 %2,%3").arg(e->typeName()).arg(e->pos().x()).arg(e->pos().y());
+    return out;
 }
 
 } // namespace
@@ -543,11 +603,12 @@ private slots:
     {
         QCOMPARE(canvas->height(), 7000);
         // The switch spans y -1000 to less than 0, the connector sits at 0: the
-        // content is 1000 high and its middle, -500, goes to 3500.
+        // content is 1000 high and its middle, -500, would go to 3500; the
+        // shift of 4000 that does it rounds to 4032, a multiple of 64.
         read(mapWith(QStringLiteral("map_format=\"1\""), QStringLiteral("<Switch x=\"400\" y=\"-1000\"/>")));
         auto* sw = dynamic_cast<SwitchEntity*>(canvas->entities.last());
         QVERIFY(sw);
-        QCOMPARE(sw->pos(), QPoint(400, 3000));
+        QCOMPARE(sw->pos(), QPoint(400, 3032));
         QCOMPARE(sw->connector->pos(), sw->pos());
     }
 
@@ -576,18 +637,22 @@ private slots:
         QTest::addColumn<QString>("element");
         QTest::addColumn<QPoint>("position");
 
-        QTest::newRow("format 1 centres the content vertically")
+        // Centring would shift by 3550; the nearest multiple of 64 is 3520.
+        QTest::newRow("format 1 centres the content vertically by whole steps of 64")
             << QStringLiteral("map_format=\"1\" y_adjust=\"0\"")
-            << QStringLiteral("<Box x=\"0\" y=\"-100\" width=\"64\" height=\"100\"/>") << QPoint(0, 3450);
+            << QStringLiteral("<Box x=\"0\" y=\"-100\" width=\"64\" height=\"100\"/>") << QPoint(0, 3420);
         QTest::newRow("format 1 adds the adjustments too")
             << QStringLiteral("map_format=\"1\" x_adjust=\"7\" y_adjust=\"20\"")
-            << QStringLiteral("<Box x=\"0\" y=\"-100\" width=\"64\" height=\"100\"/>") << QPoint(7, 3470);
-        QTest::newRow("the halving truncates toward zero")
+            << QStringLiteral("<Box x=\"0\" y=\"-100\" width=\"64\" height=\"100\"/>") << QPoint(7, 3440);
+        QTest::newRow("3551 rounds to 3520 as well")
             << QStringLiteral("map_format=\"1\"") << QStringLiteral("<Box x=\"0\" y=\"-101\" width=\"64\" height=\"101\"/>")
-            << QPoint(0, 3450);
+            << QPoint(0, 3419);
         QTest::newRow("format 0 adds the adjustments only")
+            << QStringLiteral("map_format=\"0\" x_adjust=\"10\"") << QStringLiteral("<Box x=\"5\" y=\"100\"/>")
+            << QPoint(15, 100);
+        QTest::newRow("format 0 content above the canvas comes down by whole steps of 64")
             << QStringLiteral("map_format=\"0\" x_adjust=\"10\"") << QStringLiteral("<Box x=\"5\" y=\"-100\"/>")
-            << QPoint(15, -100);
+            << QPoint(15, 28);
         QTest::newRow("no format is format 0")
             << QStringLiteral("x_adjust=\"10\" y_adjust=\"-3\"") << QStringLiteral("<Box x=\"5\" y=\"7\"/>") << QPoint(15, 4);
     }
@@ -603,6 +668,96 @@ private slots:
         QCOMPARE(canvas->entities.first()->pos(), position);
     }
 
+    void readSaveReadKeepsTheGrid_data()
+    {
+        QTest::addColumn<QByteArray>("map");
+        // Built on a grid of 64 with snap bottom: left and bottom edges on grid
+        // lines, the lowest bottom edge at -y_adjust in the file, as the editor writes it.
+        QTest::newRow("a creature and two boxes")
+            << QByteArray("<Map map_format=\"1\">\n <Vontrels>\n  <Vontrel type=\"Vontrel\" x=\"64\" y=\"-56\"/>\n </Vontrels>\n"
+                          " <Entities>\n  <Box x=\"128\" y=\"-64\" width=\"64\" height=\"64\"/>\n"
+                          "  <Box x=\"256\" y=\"-192\" width=\"128\" height=\"64\"/>\n </Entities>\n</Map>\n");
+        QTest::newRow("spikes, a door, an image and a y_adjust")
+            << QByteArray("<Map map_format=\"1\" y_adjust=\"20\">\n <Entities>\n"
+                          "  <Spikes x=\"0\" y=\"-52\" width=\"128\"/>\n  <Door x=\"192\" y=\"-180\"/>\n </Entities>\n"
+                          " <Images>\n  <tree x=\"512\" y=\"-372\" width=\"96\" height=\"160\"/>\n </Images>\n</Map>\n");
+    }
+
+    void readSaveReadKeepsTheGrid()
+    {
+        QFETCH(QByteArray, map);
+        QStringList messages;
+        window->showFileError = [&](const QString&, const QString& text) { messages << text; };
+        const QString first = scratch->filePath(QStringLiteral("first.xml"));
+        const QString second = scratch->filePath(QStringLiteral("second.xml"));
+        const QString third = scratch->filePath(QStringLiteral("third.xml"));
+        QVERIFY(writeBytes(first, map));
+
+        QVERIFY(window->loadFromFile(first));
+        QCOMPARE(offTheGrid(canvas->entities), QStringList());
+        const QStringList placed = placesOf(canvas->entities);
+        QVERIFY(window->saveToFile(second, false));
+        QCOMPARE(coordinatesOf(readBytes(second)), coordinatesOf(map));
+
+        QVERIFY(window->loadFromFile(second));
+        QCOMPARE(offTheGrid(canvas->entities), QStringList());
+        QCOMPARE(placesOf(canvas->entities), placed);
+        QVERIFY(window->saveToFile(third, false));
+        QCOMPARE(withoutVersion(readBytes(third)), withoutVersion(readBytes(second)));
+        QCOMPARE(messages, QStringList());
+    }
+
+    void contentStaysReachable_data()
+    {
+        QTest::addColumn<QByteArray>("map");
+        QTest::addColumn<QSize>("canvasSize"); // at least this
+
+        const QSize start(7000, 7000);
+        QTest::newRow("a large y_adjust")
+            << QByteArray("<Map map_format=\"1\" y_adjust=\"100000\"><Entities>"
+                          "<Box x=\"0\" y=\"-100064\" width=\"64\" height=\"64\"/></Entities></Map>")
+            << start;
+        QTest::newRow("a large negative y_adjust")
+            << QByteArray("<Map map_format=\"1\" y_adjust=\"-100000\"><Entities>"
+                          "<Box x=\"0\" y=\"99936\" width=\"64\" height=\"64\"/></Entities></Map>")
+            << start;
+        QTest::newRow("format 0 content above the canvas")
+            << QByteArray("<Map map_format=\"0\"><Entities><Box x=\"0\" y=\"-64\" width=\"64\" height=\"64\"/>"
+                          "</Entities></Map>")
+            << start;
+        QTest::newRow("a level taller than the canvas")
+            << QByteArray("<Map map_format=\"1\"><Entities><Box x=\"0\" y=\"-64\" width=\"64\" height=\"64\"/>"
+                          "<Box x=\"0\" y=\"-9088\" width=\"64\" height=\"64\"/></Entities></Map>")
+            << QSize(7000, 9088);
+        QTest::newRow("a level wider than the canvas")
+            << QByteArray("<Map map_format=\"1\"><Entities><Box x=\"0\" y=\"-64\" width=\"64\" height=\"64\"/>"
+                          "<Box x=\"8960\" y=\"-64\" width=\"64\" height=\"64\"/></Entities></Map>")
+            << QSize(9024, 7000);
+    }
+
+    void contentStaysReachable()
+    {
+        QFETCH(QByteArray, map);
+        QFETCH(QSize, canvasSize);
+        const QString first = scratch->filePath(QStringLiteral("first.xml"));
+        const QString second = scratch->filePath(QStringLiteral("second.xml"));
+        QVERIFY(writeBytes(first, map));
+        QCOMPARE(canvas->size(), QSize(7000, 7000));
+
+        QVERIFY(window->loadFromFile(first));
+        QVERIFY2(canvas->width() >= canvasSize.width() && canvas->height() >= canvasSize.height(),
+                 qPrintable(QStringLiteral("the canvas is only %1 by %2").arg(canvas->width()).arg(canvas->height())));
+        const QRect area(QPoint(0, 0), canvas->size());
+        for (Entity* e : qAsConst(canvas->entities))
+            QVERIFY2(area.contains(e->rect()), qPrintable(QStringLiteral("out of reach at %1,%2").arg(e->pos().x()).arg(e->pos().y())));
+        QCOMPARE(offTheGrid(canvas->entities), QStringList());
+        QVERIFY(window->saveToFile(second, false));
+        QCOMPARE(coordinatesOf(readBytes(second)), coordinatesOf(map));
+
+        window->newMap();
+        QCOMPARE(canvas->size(), QSize(7000, 7000));
+    }
+
     void waterSurface_data()
     {
         QTest::addColumn<QString>("rootAttributes");
@@ -616,9 +771,9 @@ private slots:
             << QStringLiteral("map_format=\"1\"") << QStringLiteral("<Water/>") << false << 0;
         QTest::newRow("negative water moves with the content")
             << QStringLiteral("map_format=\"1\"")
-            << QStringLiteral("<Water y=\"-20\"/><Box x=\"0\" y=\"-100\" width=\"64\" height=\"100\"/>") << true << 3530;
-        QTest::newRow("water of an empty format 1 map moves by half the canvas")
-            << QStringLiteral("map_format=\"1\" y_adjust=\"5\"") << QStringLiteral("<Water y=\"300\"/>") << true << 3805;
+            << QStringLiteral("<Water y=\"-20\"/><Box x=\"0\" y=\"-100\" width=\"64\" height=\"100\"/>") << true << 3500;
+        QTest::newRow("water of an empty format 1 map moves by half the canvas, rounded to 64")
+            << QStringLiteral("map_format=\"1\" y_adjust=\"5\"") << QStringLiteral("<Water y=\"300\"/>") << true << 3825;
         QTest::newRow("format 0 water moves by the adjustment")
             << QStringLiteral("y_adjust=\"5\"") << QStringLiteral("<Water y=\"300\"/>") << true << 305;
         QTest::newRow("the last water wins, even when it is 0")
@@ -713,23 +868,25 @@ private slots:
         QTest::addColumn<QString>("element");
         QTest::addColumn<QPoint>("position");
 
-        QTest::newRow("a coordinate at the int maximum is read exactly")
-            << QString() << QStringLiteral("<Box x=\"2147483647\" y=\"2147483647\"/>") << QPoint(intMax, intMax);
+        // Vertically the reader brings the content onto the canvas by whole
+        // steps of 64; the arithmetic must stay exact all the same.
+        QTest::newRow("a coordinate at the int maximum is read exactly, then brought onto the canvas")
+            << QString() << QStringLiteral("<Box x=\"2147483647\" y=\"2147483647\"/>") << QPoint(intMax, 6911);
         QTest::newRow("a number beyond int counts as 0")
             << QString() << QStringLiteral("<Box x=\"2147483648\" y=\"-2147483649\"/>") << QPoint(0, 0);
         QTest::newRow("text that is no number counts as 0")
             << QString() << QStringLiteral("<Box x=\"12abc\" y=\"\"/>") << QPoint(0, 0);
-        QTest::newRow("an adjustment past the maximum stops there")
+        QTest::newRow("an adjustment past the maximum stops there, and beyond int comes onto the canvas")
             << QStringLiteral("x_adjust=\"2147483647\" y_adjust=\"1\"") << QStringLiteral("<Box x=\"100\" y=\"2147483647\"/>")
-            << QPoint(intMax, intMax);
+            << QPoint(intMax, 6912);
         QTest::newRow("an adjustment past the minimum stops there")
             << QStringLiteral("x_adjust=\"-2147483648\"") << QStringLiteral("<Box x=\"-100\" y=\"0\"/>") << QPoint(intMin, 0);
-        QTest::newRow("content at the int minimum is centred exactly")
+        QTest::newRow("content at the int minimum is centred exactly, by steps of 64")
             << QStringLiteral("map_format=\"1\"") << QStringLiteral("<Box y=\"-2147483648\" height=\"64\"/>")
-            << QPoint(0, 3468);
-        QTest::newRow("a centring shift beyond int saturates")
+            << QPoint(0, 3456);
+        QTest::newRow("a centring shift beyond int keeps the content on the canvas")
             << QStringLiteral("map_format=\"1\" y_adjust=\"2147483647\"") << QStringLiteral("<Box y=\"-2147483648\" height=\"64\"/>")
-            << QPoint(0, intMax);
+            << QPoint(0, 6911);
         QTest::newRow("a portal moved to the limit with its exit")
             << QStringLiteral("x_adjust=\"2147483647\"") << QStringLiteral("<Portal x1=\"-5\" x2=\"5\"/>") << QPoint(intMax - 5, 0);
     }

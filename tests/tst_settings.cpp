@@ -7,9 +7,11 @@
 #include <QActionGroup>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalMapper>
 #include <QSignalSpy>
 #include <QTest>
@@ -100,11 +102,21 @@ QStringList attributeNames(const QDomElement& element)
     return names;
 }
 
+// What the menu shows of its entries: "&&" draws one ampersand, a single one
+// only underlines the character after it.
 QStringList menuTexts(QMenu* menu)
 {
     QStringList texts;
-    for (QAction* action : menu->actions())
-        texts << action->text();
+    for (QAction* action : menu->actions()) {
+        const QString text = action->text();
+        QString shown;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('&') && ++i == text.size())
+                break;
+            shown += text.at(i);
+        }
+        texts << shown;
+    }
     return texts;
 }
 
@@ -475,6 +487,61 @@ private slots:
         QCOMPARE(window.recentFiles, (QStringList{"a.xml", "", "c.xml"}));
         QCOMPARE(window.currentFile, QString());
         QCOMPARE(errors.size(), name.isEmpty() ? 0 : 1);
+    }
+
+    void ampersandsInRecentNamesShowAsTheyAre()
+    {
+        const QString name = QStringLiteral("Rock & Roll_level.xml");
+        writeText(settingsName, settingsText(QString(), {QStringLiteral("Rock &amp; Roll_level.xml"), "a&amp;&amp;b.xml"}));
+        MainWindow window;
+        QCOMPARE(window.recentFiles, (QStringList{name, "a&&b.xml"}));
+        QCOMPARE(menuTexts(window.recentMenu), window.recentFiles);
+        QStringList errors; // the file does not exist
+        window.showFileError = [&errors](const QString&, const QString& text) { errors << text; };
+        QSignalSpy asked(window.recentMapper, qOverload<const QString&>(&QSignalMapper::mapped));
+        window.recentMenu->actions().first()->trigger();
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().first().toString(), name);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(window.close());
+        QCOMPARE(readSettings(settingsName).files, (QStringList{name, "a&&b.xml"}));
+    }
+
+    void windowPositionStaysOnAScreen_data()
+    {
+        QTest::addColumn<QPoint>("stored");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("on the screen") << QPoint(40, 30) << true;
+        QTest::newRow("partly off the left edge") << QPoint(-300, 30) << true;
+        QTest::newRow("far to the right") << QPoint(20000, 40) << false;
+        QTest::newRow("above the screen") << QPoint(40, -5000) << false;
+        QTest::newRow("below the screen") << QPoint(40, 9000) << false;
+        QTest::newRow("only a sliver of the title bar on the screen") << QPoint(-620, 30) << false;
+    }
+
+    void windowPositionStaysOnAScreen()
+    {
+        QFETCH(QPoint, stored);
+        QFETCH(bool, kept);
+        const QSize size(640, 480);
+        writeText(settingsName, settingsText(QString(), {},
+                                             QStringLiteral("<pos x=\"%1\" y=\"%2\"/><size width=\"640\" height=\"480\"/>")
+                                                 .arg(stored.x())
+                                                 .arg(stored.y())));
+        MainWindow window;
+        QCOMPARE(window.size(), size);
+        if (kept) {
+            QCOMPARE(window.pos(), stored);
+            return;
+        }
+        // The title bar, where the window is taken to move it, lies on a screen.
+        const QRect titleBar(window.pos(), QSize(size.width(), 24));
+        bool onScreen = false;
+        for (const QScreen* screen : QGuiApplication::screens())
+            onScreen = onScreen || screen->availableGeometry().contains(titleBar);
+        QVERIFY2(onScreen, qPrintable(QStringLiteral("the window stays out of sight at %1,%2")
+                                          .arg(window.pos().x())
+                                          .arg(window.pos().y())));
     }
 
     void choosingAnEntryOpensTheMap_data()

@@ -276,10 +276,11 @@ ToolBox* MainWindow::frontToolBox()
 {
     // The palettes in sight: the one whose tab is in front, one docked on its
     // own, and every floating one. Of those with a chosen entry, the one
-    // chosen last answers; a palette hidden behind another's tab never does.
+    // chosen last answers. A palette behind another's tab never does: the
+    // dock layout moves it out of the window, so none of it shows.
     ToolBox* front = nullptr;
     for (ToolBox* box : {vontrelsToolBox, entitiesToolBox, imagesToolBox}) {
-        if (!box || !box->currentItem() || !box->isVisibleTo(this))
+        if (!box || !box->currentItem() || !box->isVisible() || box->visibleRegion().isEmpty())
             continue;
         if (!front || box->pickSerial > front->pickSerial)
             front = box;
