@@ -5,7 +5,7 @@
 #include "commandmoveentities.h"
 #include "commandscaleentity.h"
 #include "dummyentity.h"
-#include "mapfile.h"
+#include "mapinvariants.h"
 #include "path.h"
 #include "portalentity.h"
 #include "switchentity.h"
@@ -82,47 +82,9 @@ class TestUndo : public QObject
         driver->drag(dot, to);
     }
 
-    // What can go wrong in the list: an entity listed twice, a second half or a
-    // linked target listed beside its owner, a connector without its switch.
-    QString listProblems() const
-    {
-        QSet<Entity*> seen;
-        QSet<Entity*> wrapped;
-        for (Entity* e : canvas->entities) {
-            if (seen.contains(e))
-                return QStringLiteral("listed twice: ") + e->typeName();
-            seen.insert(e);
-            if (auto* dummy = dynamic_cast<DummyEntity*>(e))
-                wrapped.insert(dummy->wrappedEntity);
-        }
-        for (Entity* e : canvas->entities) {
-            if (wrapped.contains(e))
-                return QStringLiteral("a linked target is listed: ") + e->typeName();
-            auto* portal = dynamic_cast<PortalEntity*>(e);
-            auto* area = dynamic_cast<AreaConstraintEntity*>(e);
-            if ((portal && portal->isSecondary) || (area && area->isSecondary))
-                return QStringLiteral("a second half is listed");
-            if (auto* connector = dynamic_cast<ConnectorEntity*>(e)) {
-                if (!canvas->isOnCanvas(connector->switchEntity))
-                    return QStringLiteral("a connector without its switch");
-            }
-        }
-        return QString();
-    }
+    QString listProblems() const { return MapInvariants::listProblems(canvas); }
 
-
-    // The map as the file would hold it, without the properties a save stamps.
-    QString mapText() const
-    {
-        QDomDocument document;
-        MapFile::buildDocument(*canvas, document);
-        QString text;
-        for (QDomNode n = document.documentElement().firstChild(); !n.isNull(); n = n.nextSibling()) {
-            QTextStream stream(&text);
-            n.save(stream, 1);
-        }
-        return text;
-    }
+    QString mapText() const { return MapInvariants::mapText(canvas); }
 
     void undoAll()
     {

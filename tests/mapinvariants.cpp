@@ -1,0 +1,59 @@
+#include "mapinvariants.h"
+
+#include "areaconstraintentity.h"
+#include "canvas.h"
+#include "dummyentity.h"
+#include "mapfile.h"
+#include "portalentity.h"
+#include "switchentity.h"
+
+#include <QDomDocument>
+#include <QSet>
+#include <QTextStream>
+
+namespace MapInvariants {
+
+QString listProblems(Canvas* canvas)
+{
+    QSet<Entity*> seen;
+    QSet<Entity*> wrapped;
+    for (Entity* e : canvas->entities) {
+        if (seen.contains(e))
+            return QStringLiteral("listed twice: ") + e->typeName();
+        seen.insert(e);
+        if (auto* dummy = dynamic_cast<DummyEntity*>(e)) {
+            if (!dummy->wrappedEntity)
+                return QStringLiteral("a dummy without its target is listed");
+            wrapped.insert(dummy->wrappedEntity);
+            SwitchEntity* sw = dummy->wrappedEntity->connectedSwitch;
+            if (sw && !sw->targets.contains(dummy->wrappedEntity))
+                return QStringLiteral("a target's switch does not list it");
+        }
+    }
+    for (Entity* e : canvas->entities) {
+        if (wrapped.contains(e))
+            return QStringLiteral("a linked target is listed: ") + e->typeName();
+        auto* portal = dynamic_cast<PortalEntity*>(e);
+        auto* area = dynamic_cast<AreaConstraintEntity*>(e);
+        if ((portal && portal->isSecondary) || (area && area->isSecondary))
+            return QStringLiteral("a second half is listed");
+        if (auto* connector = dynamic_cast<ConnectorEntity*>(e)) {
+            if (!canvas->isOnCanvas(connector->switchEntity))
+                return QStringLiteral("a connector without its switch");
+        }
+    }
+    return QString();
+}
+
+QString mapText(Canvas* canvas)
+{
+    QDomDocument document;
+    MapFile::buildDocument(*canvas, document);
+    QString text;
+    QTextStream stream(&text);
+    for (QDomNode n = document.documentElement().firstChild(); !n.isNull(); n = n.nextSibling())
+        n.save(stream, 1);
+    return text;
+}
+
+} // namespace MapInvariants

@@ -1,0 +1,267 @@
+// A long random editing session with real mouse and key events: placing,
+// moving, resizing, linking, deleting, undoing and redoing, keys pressed in
+// the middle of drags. Path points and the other edits that are no undo steps
+// stay out, since undoing everything could not take them back. Every step checks the canvas's list; every round of
+// 100 steps undoes everything back to the map as opened, redoes everything to
+// the edited map, then saves, opens the file again and compares.
+//
+// ctest runs a short seeded session; scripts/soak runs a long one by setting
+// STAGECRAFTER_SOAK_STEPS (and STAGECRAFTER_SOAK_SEED for another session).
+#include "canvasdriver.h"
+#include "mapinvariants.h"
+#include "switchentity.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QtGlobal>
+
+namespace {
+
+// A small deterministic generator: a session is the same in every run.
+class Sequence
+{
+public:
+    explicit Sequence(unsigned seed) : state(seed) {}
+    int next(int bound)
+    {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % unsigned(bound));
+    }
+
+private:
+    unsigned state;
+};
+
+// The first line where two map texts part, for the failure message.
+QString firstDifference(const QString& actual, const QString& expected)
+{
+    const QStringList a = actual.split(QLatin1Char('\n'));
+    const QStringList b = expected.split(QLatin1Char('\n'));
+    for (int i = 0; i < qMax(a.size(), b.size()); ++i) {
+        if (a.value(i) != b.value(i))
+            return QStringLiteral("line %1: got \"%2\", expected \"%3\"").arg(i + 1).arg(a.value(i).trimmed(), b.value(i).trimmed());
+    }
+    return QString();
+}
+
+int setting(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+} // namespace
+
+class TestEditingSoak : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestSupport::ScratchWorkdir> scratch;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<CanvasDriver> driver;
+    Canvas* canvas = nullptr;
+
+    // The part of the map the window shows, in map units, a little inset.
+    QRect view() const
+    {
+        const QRect pixels = canvas->visibleRegion().boundingRect().adjusted(8, 8, -8, -8);
+        const double s = Canvas::scale();
+        return QRect(QPoint(int(pixels.left() / s), int(pixels.top() / s)),
+                     QPoint(int(pixels.right() / s), int(pixels.bottom() / s)));
+    }
+
+    QPoint clamp(QPoint p) const
+    {
+        const QRect v = view();
+        return QPoint(qBound(v.left(), p.x(), v.right()), qBound(v.top(), p.y(), v.bottom()));
+    }
+
+    QPoint spot(Sequence& random) const
+    {
+        const QRect v = view();
+        return QPoint(v.left() + random.next(qMax(1, v.width())), v.top() + random.next(qMax(1, v.height())));
+    }
+
+    Entity* visibleEntity(Sequence& random) const
+    {
+        if (canvas->entities.isEmpty())
+            return nullptr;
+        Entity* e = *(canvas->entities.begin() + random.next(canvas->entities.size()));
+        return view().contains(e->rect().center()) ? e : nullptr;
+    }
+
+    SwitchEntity* visibleSwitch(Sequence& random) const
+    {
+        QList<SwitchEntity*> switches;
+        for (Entity* e : canvas->entities) {
+            if (auto* connector = dynamic_cast<ConnectorEntity*>(e)) {
+                if (view().contains(connector->switchEntity->connectorPoint()))
+                    switches << connector->switchEntity;
+            }
+        }
+        return switches.isEmpty() ? nullptr : switches.at(random.next(switches.size()));
+    }
+
+    // Presses, drags part of the way, presses a key while the button is
+    // still down, then goes on and lets go.
+    void interruptedDrag(QPoint from, QPoint to, QKeySequence::StandardKey key)
+    {
+        driver->press(from);
+        driver->move((from + to) / 2);
+        driver->key(key);
+        driver->move(to);
+        driver->release(to);
+    }
+
+    void step(Sequence& random)
+    {
+        static const QStringList entries{"Box", "Key", "Switch", "Door", "Portal", "AreaConstraint", "Water",
+                                         "MovingBox", "Shark", "Schalter", "Bomb", "Spikes", "Trophy"};
+        switch (random.next(14)) {
+        case 0:
+        case 1:
+            driver->place(QStringLiteral("Entities"), entries.at(random.next(entries.size())), spot(random));
+            break;
+        case 2:
+            if (random.next(3) == 0)
+                driver->place(QStringLiteral("Images"), QStringLiteral("tree"), spot(random));
+            else
+                driver->place(QStringLiteral("Vontrels"), QStringLiteral("Vontrel"), spot(random));
+            break;
+        case 3:
+        case 4:
+            if (Entity* e = visibleEntity(random))
+                driver->drag(e->rect().center(), clamp(spot(random)));
+            break;
+        case 5:
+            if (Entity* e = visibleEntity(random)) {
+                const QRect r = e->rect();
+                driver->drag(clamp(r.bottomRight() - QPoint(3, 3)),
+                             clamp(r.bottomRight() + QPoint(random.next(120) - 60, random.next(120) - 60)));
+            }
+            break;
+        case 6:
+        case 7:
+            if (SwitchEntity* sw = visibleSwitch(random)) {
+                if (Entity* target = visibleEntity(random))
+                    driver->drag(sw->connectorPoint(), target->rect().center());
+            }
+            break;
+        case 8:
+            if (Entity* e = visibleEntity(random)) {
+                driver->click(e->rect().center());
+                driver->key(QKeySequence::Delete);
+            }
+            break;
+        case 9:
+        case 10:
+            for (int n = random.next(4) + 1; n > 0; --n)
+                driver->key(QKeySequence::Undo);
+            break;
+        case 11:
+            for (int n = random.next(3) + 1; n > 0; --n)
+                driver->key(QKeySequence::Redo);
+            break;
+        case 12: {
+            static const QKeySequence::StandardKey keys[] = {QKeySequence::Undo, QKeySequence::Redo,
+                                                             QKeySequence::Delete};
+            const QKeySequence::StandardKey key = keys[random.next(3)];
+            Entity* e = visibleEntity(random);
+            if (e && random.next(2))
+                interruptedDrag(e->rect().center(), clamp(spot(random)), key);
+            else if (e && e->path)
+                interruptedDrag(clamp(e->rect().bottomRight() - QPoint(3, 3)), clamp(spot(random)), key);
+            else
+                interruptedDrag(spot(random), spot(random), key);
+            break;
+        }
+        case 13:
+            // A link whose drag a key cancels.
+            if (SwitchEntity* sw = visibleSwitch(random)) {
+                if (Entity* target = visibleEntity(random))
+                    interruptedDrag(sw->connectorPoint(), target->rect().center(),
+                                    random.next(2) ? QKeySequence::Undo : QKeySequence::Delete);
+            }
+            break;
+        }
+    }
+
+    void undoAll()
+    {
+        while (window->history.canUndo())
+            window->onUndo();
+    }
+
+private slots:
+    void init()
+    {
+        scratch = TestSupport::enterScratchWorkdir();
+        window = TestSupport::showMainWindow();
+        driver = std::make_unique<CanvasDriver>(window.get());
+        canvas = window->canvas;
+        window->showFileError = [](const QString& title, const QString& text) {
+            QFAIL(qPrintable(title + QStringLiteral(": ") + text));
+        };
+        window->askSaveChanges = [](const QString&) { return QMessageBox::Discard; };
+        if (!window->useGridAction->isChecked())
+            window->useGridAction->trigger();
+    }
+
+    void cleanup()
+    {
+        driver.reset();
+        window.reset();
+        scratch.reset();
+    }
+
+    void randomEditingSession()
+    {
+        const int steps = setting("STAGECRAFTER_SOAK_STEPS", 600);
+        Sequence random(unsigned(setting("STAGECRAFTER_SOAK_SEED", 20261215)));
+        const QString file = scratch->filePath(QStringLiteral("soak.xml"));
+        QString opened = MapInvariants::mapText(canvas);
+        bool linked = false; // a session that never links proves little
+        for (int done = 0; done < steps;) {
+            const int round = qMin(100, steps - done);
+            for (int i = 0; i < round; ++i, ++done) {
+                step(random);
+                const QString problem = MapInvariants::listProblems(canvas);
+                QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(done).arg(problem)));
+                QVERIFY2(!canvas->gestureInProgress(), qPrintable(QStringLiteral("step %1: a gesture was left open").arg(done)));
+                if (!linked) {
+                    for (Entity* e : canvas->entities)
+                        linked = linked || (e->connectedSwitch || canvas->linkedSwitch(e));
+                }
+            }
+            // Steps undone at the end of the round stay undone: redoing goes
+            // as far as the round had gone.
+            const QString edited = MapInvariants::mapText(canvas);
+            const int performed = window->history.undoStack.size();
+            undoAll();
+            QVERIFY2(MapInvariants::mapText(canvas) == opened,
+                     qPrintable(QStringLiteral("after step %1: undoing everything did not give the map as opened; %2")
+                                    .arg(done)
+                                    .arg(firstDifference(MapInvariants::mapText(canvas), opened))));
+            for (int i = 0; i < performed; ++i)
+                window->onRedo();
+            QVERIFY2(MapInvariants::mapText(canvas) == edited,
+                     qPrintable(QStringLiteral("after step %1: redoing everything did not give the edited map; %2")
+                                    .arg(done)
+                                    .arg(firstDifference(MapInvariants::mapText(canvas), edited))));
+            QVERIFY(MapInvariants::listProblems(canvas).isEmpty());
+
+            QVERIFY(window->saveToFile(file, true));
+            QVERIFY(!window->isModified());
+            QVERIFY(window->loadFromFile(file));
+            opened = MapInvariants::mapText(canvas);
+            QVERIFY2(opened == edited, qPrintable(QStringLiteral("after step %1: the saved map opened differently; %2")
+                                                      .arg(done)
+                                                      .arg(firstDifference(opened, edited))));
+        }
+        QVERIFY2(linked, "the session never linked anything");
+    }
+};
+
+QTEST_MAIN(TestEditingSoak)
+#include "tst_editingsoak.moc"
