@@ -268,8 +268,8 @@ void MainWindow::markClean()
 void MainWindow::showStatus(const QString& text)
 {
     statusBar()->showMessage(text);
+    // Painted with the next turn of the event loop, together with the canvas.
     statusLabel->setText(text);
-    statusLabel->repaint();
 }
 
 ToolBox* MainWindow::frontToolBox()
@@ -346,7 +346,6 @@ void MainWindow::onGridSize()
         canvas->setGridSize(32);
     else if (text == QLatin1String("64 x 64"))
         canvas->setGridSize(64);
-    canvas->repaint();
 }
 
 // The drawing order and the "z" it sets are written to the file: a move that

@@ -9,9 +9,11 @@
 #include "mapformat.h"
 #include "mapmath.h"
 #include "portalentity.h"
+#include "spatialindex.h"
 #include "switchentity.h"
 
 #include <QDomElement>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSet>
@@ -50,6 +52,7 @@ Canvas::Canvas(QWidget* parent)
     : QWidget(parent)
     , backgroundBrush(Qt::white, Qt::SolidPattern)
     , gridPen(QBrush(QColor(150, 150, 150, 255), Qt::SolidPattern), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin)
+    , index(std::make_unique<SpatialIndex>())
 {
     // The scroll area later re-parents the canvas to its viewport; the window is
     // the scroll area's parent at this moment.
@@ -61,6 +64,7 @@ Canvas::Canvas(QWidget* parent)
 
 Canvas::~Canvas()
 {
+    // Also lets go of the entities that only the undo history still holds.
     clearEntities();
 }
 
@@ -76,13 +80,13 @@ double Canvas::scale()
 
 void Canvas::setScale(double factor)
 {
-    scaleFactor = qBound(0.1, factor, 1.0);
+    scaleFactor = qBound(minimumScale, factor, 1.0);
 }
 
 void Canvas::setShowGrid(bool on)
 {
     showGrid_ = on;
-    repaint();
+    update();
 }
 
 void Canvas::setUseGrid(bool on) { useGrid_ = on; }
@@ -93,7 +97,7 @@ void Canvas::setGridSize(int size)
 {
     // The grid size divides positions and steps the grid lines: never below 1.
     gridSize_ = size > 0 ? size : 32;
-    repaint();
+    update();
 }
 
 void Canvas::writeGridSettings(QDomElement& element)
@@ -110,12 +114,16 @@ int Canvas::addEntity(Entity* entity)
     if (isWaterMarker(entity)) {
         hasWater = true;
         waterLevel = entity->pos().y();
+        update();
         return entities.size() - 1;
     }
     entities.append(entity);
-    if (SwitchEntity* sw = switchWithConnector(entity))
+    updateEntityArea(entity);
+    if (SwitchEntity* sw = switchWithConnector(entity)) {
         entities.append(sw->connector);
-    repaint();
+        updateEntityArea(sw->connector);
+    }
+    entitiesChanged();
     return entities.size() - 1;
 }
 
@@ -123,7 +131,12 @@ void Canvas::removeEntity(Entity* entity)
 {
     if (!entity)
         return;
+    if (isWaterMarker(entity))
+        update();
+    else if (entities.contains(entity))
+        updateEntityArea(entity);
     entities.removeAll(entity);
+    entitiesChanged();
     if (isWaterMarker(entity)) {
         // The marker is no entity of the map: taking it off takes away the water
         // surface it set, and nothing else.
@@ -138,8 +151,10 @@ void Canvas::removeEntity(Entity* entity)
         if (target && target->connectedSwitch)
             target->connectedSwitch->disconnect(target);
     }
-    if (SwitchEntity* sw = switchWithConnector(entity))
+    if (SwitchEntity* sw = switchWithConnector(entity)) {
+        updateEntityArea(sw->connector);
         entities.removeAll(sw->connector);
+    }
 }
 
 bool Canvas::controls(Entity* from, Entity* to)
@@ -161,15 +176,10 @@ bool Canvas::controls(Entity* from, Entity* to)
     return false;
 }
 
-QSet<Entity*> Canvas::presentEntities() const
+QSet<Entity*> Canvas::presentEntities()
 {
-    QSet<Entity*> present;
-    present.reserve(entities.size());
-    for (Entity* e : entities) {
-        present.insert(e);
-        if (auto* dummy = dynamic_cast<DummyEntity*>(e); dummy && dummy->wrappedEntity)
-            present.insert(dummy->wrappedEntity);
-    }
+    // Kept with the index, which follows every change of the list.
+    ensureIndexed();
     return present;
 }
 
@@ -214,7 +224,6 @@ void Canvas::restoreLink(Entity* entity, SwitchEntity* sw, int targetIndex)
     if (!entities.contains(dummy) || controls(dummy->wrappedEntity, sw))
         return;
     sw->insertTarget(targetIndex, dummy->wrappedEntity);
-    update();
 }
 
 namespace {
@@ -270,9 +279,11 @@ void Canvas::putBack(Entity* entity, const QVector<ListSlot>& places)
         return;
     }
     // Ascending, so that each index means what it meant when it was taken.
-    for (const ListSlot& slot : places)
+    for (const ListSlot& slot : places) {
         insertAt(entities, slot.index, slot.entity);
-    update();
+        updateEntityArea(slot.entity);
+    }
+    entitiesChanged();
 }
 
 int Canvas::replaceListed(Entity* from, Entity* to, int index)
@@ -288,7 +299,8 @@ int Canvas::replaceListed(Entity* from, Entity* to, int index)
     }
     if (mainWindow)
         mainWindow->history.replaceEntity(from, to);
-    update();
+    entitiesChanged();
+    updateEntityArea(to);
     return was;
 }
 
@@ -306,6 +318,8 @@ void Canvas::clearEntities()
     selection.clear();
     movingEntities.clear();
     entities.clear();
+    // Nothing below may report to the index while it goes.
+    forgetIndex();
     resizeTarget = nullptr;
     linkSource = nullptr;
     linking = false;
@@ -326,7 +340,7 @@ void Canvas::clearMap()
         resize(sizeBeforeGrowth);
         sizeBeforeGrowth = QSize();
     }
-    repaint();
+    update();
 }
 
 void Canvas::growToShow(qint64 right, qint64 bottom)
@@ -385,7 +399,6 @@ void Canvas::selectOnly(Entity* entity)
         entity->setSelected(true);
         selection.append(entity);
     }
-    repaint();
 }
 
 void Canvas::setSelection(const QLinkedList<Entity*>& list)
@@ -395,7 +408,6 @@ void Canvas::setSelection(const QLinkedList<Entity*>& list)
         e->setSelected(true);
         selection.append(e);
     }
-    repaint();
 }
 
 QLinkedList<Entity*> Canvas::selectedEntities() const
@@ -407,8 +419,11 @@ void Canvas::selectInRubberBand()
 {
     clearSelectionFlags();
     const QRect band = rubberBand.normalized();
-    for (Entity* e : qAsConst(entities)) {
-        if (band.contains(e->rect())) {
+    // Only entities the band touches can lie inside it; the index hands them
+    // over in drawing order.
+    for (int id : listedIn(band)) {
+        Entity* e = ordered.at(id);
+        if (e && band.contains(e->rect())) {
             e->setSelected(true);
             selection.append(e);
         }
@@ -417,10 +432,10 @@ void Canvas::selectInRubberBand()
 
 Entity* Canvas::entityAt(QPoint p)
 {
-    for (auto it = entities.end(); it != entities.begin();) {
-        --it;
-        Entity* e = *it;
-        if (!e->contains(p))
+    const QVector<int> ids = listedIn(QRect(p, QSize(1, 1)));
+    for (auto it = ids.crbegin(); it != ids.crend(); ++it) {
+        Entity* e = ordered.at(*it);
+        if (!e || !e->contains(p))
             continue;
         const QString name = e->typeName();
         if (name == QLatin1String("Portal")) {
@@ -435,13 +450,48 @@ Entity* Canvas::entityAt(QPoint p)
     return nullptr;
 }
 
-void Canvas::paintEvent(QPaintEvent*)
+void Canvas::paintEvent(QPaintEvent* event)
 {
+    ensureIndexed();
+    flushUpdates();
     QPainter painter(this);
-    paintMap(painter, size(), showGrid_);
+    const QRegion region = event->region();
+    const QRect bounds = region.boundingRect();
+    if (region.rectCount() <= 1) {
+        paintArea(painter, size(), showGrid_, {bounds});
+        return;
+    }
+    // Under a clip of several rectangles the raster engine blends the faint
+    // thin pens of a small zoom with other rounding than under one rectangle:
+    // paint the area around them off screen, as one rectangle, and copy it.
+    const qreal ratio = devicePixelRatioF();
+    QImage buffer((QSizeF(bounds.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    buffer.setDevicePixelRatio(ratio);
+    {
+        QPainter offscreen(&buffer);
+        offscreen.translate(-bounds.topLeft());
+        paintArea(offscreen, size(), showGrid_, {bounds});
+    }
+    painter.drawImage(bounds.topLeft(), buffer);
 }
 
 void Canvas::paintMap(QPainter& painter, QSize pixelSize, bool withGrid)
+{
+    ensureIndexed();
+    // What the painter can still reach, in the pixels of a widget of pixelSize.
+    QRectF reach(QPointF(0, 0), QSizeF(pixelSize));
+    if (QPaintDevice* device = painter.device()) {
+        bool invertible = false;
+        const QTransform toPixels = painter.transform().inverted(&invertible);
+        if (invertible)
+            reach = reach.intersected(toPixels.mapRect(QRectF(0, 0, device->width(), device->height())));
+    }
+    if (painter.hasClipping())
+        reach = reach.intersected(painter.clipBoundingRect());
+    paintArea(painter, pixelSize, withGrid, {reach.toAlignedRect()});
+}
+
+void Canvas::paintArea(QPainter& painter, QSize pixelSize, bool withGrid, const QVector<QRect>& pixelAreas)
 {
     const double s = scale();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -452,24 +502,35 @@ void Canvas::paintMap(QPainter& painter, QSize pixelSize, bool withGrid)
     const int areaHeight = int(mapHeight);
     painter.fillRect(QRect(0, 0, areaWidth, areaHeight), backgroundBrush);
 
+    QVector<QRect> mapAreas;
+    QRect reach;
+    for (const QRect& pixels : pixelAreas) {
+        const QRect area = mapAreaOf(pixels);
+        mapAreas.append(area);
+        reach = reach.isNull() ? area : reach.united(area);
+    }
+
     if (withGrid) {
         painter.setPen(gridPen);
-        for (qint64 x = 0; x < mapWidth; x += gridSize_)
-            painter.drawLine(QPointF(x, 0), QPointF(x, areaHeight));
-        for (qint64 y = 0; y < mapHeight; y += gridSize_)
-            painter.drawLine(QPointF(0, y), QPointF(areaWidth, y));
+        // Lines nowhere near the exposed part are left out; the others are drawn whole.
+        const bool all = !cullPainting;
+        for (qint64 x = 0; x < mapWidth; x += gridSize_) {
+            if (all || (x >= reach.left() && x <= reach.right()))
+                painter.drawLine(QPointF(x, 0), QPointF(x, areaHeight));
+        }
+        for (qint64 y = 0; y < mapHeight; y += gridSize_) {
+            if (all || (y >= reach.top() && y <= reach.bottom()))
+                painter.drawLine(QPointF(0, y), QPointF(areaWidth, y));
+        }
     }
 
-    const QSet<Entity*> present = presentEntities();
-    for (Entity* e : qAsConst(entities)) {
-        e->paint(&painter);
-        if (Entity* target = orphanedTarget(e, present))
-            target->paint(&painter);
-    }
+    paintEntities(painter, mapAreas);
 
     if (rubberBandActive) {
-        painter.setBrush(QBrush(QColor(30, 50, 150, 100), Qt::SolidPattern));
-        painter.setPen(QPen(QBrush(QColor(0, 0, 150, 255)), 1));
+        static const QBrush bandBrush(QColor(30, 50, 150, 100), Qt::SolidPattern);
+        static const QPen bandPen(QBrush(QColor(0, 0, 150, 255)), 1);
+        painter.setBrush(bandBrush);
+        painter.setPen(bandPen);
         painter.drawRect(rubberBand);
         painter.setBrush(Qt::NoBrush);
     }
@@ -481,7 +542,8 @@ void Canvas::paintMap(QPainter& painter, QSize pixelSize, bool withGrid)
 
     if (linking) {
         if (auto* connector = dynamic_cast<ConnectorEntity*>(linkSource); connector && connector->switchEntity) {
-            painter.setPen(QPen(QBrush(QColor(255, 0, 0, 255)), 1));
+            static const QPen linkPen(QBrush(QColor(255, 0, 0, 255)), 1);
+            painter.setPen(linkPen);
             painter.drawLine(connector->switchEntity->connectorPoint(), mousePos);
         }
     }

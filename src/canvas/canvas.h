@@ -1,6 +1,9 @@
 #pragma once
 
+#include "entity.h"
+
 #include <QBrush>
+#include <QHash>
 #include <QLinkedList>
 #include <QPen>
 #include <QPoint>
@@ -8,6 +11,7 @@
 #include <QSet>
 #include <QVector>
 #include <QWidget>
+#include <memory>
 
 class Command;
 class CommandMoveEntities;
@@ -19,13 +23,15 @@ class QDomElement;
 class QDomNamedNodeMap;
 class QDomNode;
 class QDomNodeList;
+class SpatialIndex;
 class SwitchEntity;
 
 // The editing surface: every entity of the open map in drawing order (back to
 // front), the selection, the grid options, the water surface and the state of
 // the mouse gestures. Its code is grouped by subject: state and painting here,
-// input in canvasinput.cpp, the map reader and writer and the drawing order in src/map/.
-class Canvas : public QWidget
+// input in canvasinput.cpp, the index that painting and hit testing ask in
+// canvasindex.cpp, the map reader and writer and the drawing order in src/map/.
+class Canvas : public QWidget, private EntityWatcher
 {
 public:
     explicit Canvas(QWidget* parent);
@@ -34,6 +40,7 @@ public:
     QSize sizeHint() const override;
     static double scale();
     static void setScale(double factor);
+    static constexpr double minimumScale = 0.1;
 
     // Grid options
     void setShowGrid(bool on);
@@ -76,10 +83,13 @@ public:
     // -1, else at the front end), and makes the selection, the gesture and the
     // recorded steps follow it. Returns where `from` stood.
     int replaceListed(Entity* from, Entity* to, int index);
+    // Whoever reorders or refills `entities` directly (the reader, the drawing
+    // order) calls this, so that painting and hit testing see the new list.
+    void entitiesChanged();
     // A switch target whose switch is off the canvas (its placement undone, say)
     // would be neither painted nor saved by anyone: its dummy stands in for it.
     // present: every listed entity and every target reached through a listed dummy.
-    QSet<Entity*> presentEntities() const;
+    QSet<Entity*> presentEntities();
     static Entity* orphanedTarget(Entity* listed, const QSet<Entity*>& present);
     // True when `from` is `to` or controls it, directly or through other switches.
     static bool controls(Entity* from, Entity* to);
@@ -190,10 +200,51 @@ public:
     // The size the canvas had before a map too large for it made it grow;
     // invalid while it has not grown.
     QSize sizeBeforeGrowth;
+    // Off, every paint draws every entity whatever it exposes; tests compare the two.
+    bool cullPainting = true;
 
 private:
     void clearEntities();
     void clearSelectionFlags();
+
+    // Index (canvasindex.cpp). Entities report their changes; the index is
+    // brought up to date lazily, before painting or hit testing, and the areas
+    // that changed are handed to update() once per turn of the event loop.
+    void entityChanged(Entity* entity) override;
+    void entityDestroyed(Entity* entity) override;
+    void ensureIndexed();
+    void rebuildIndex();
+    void reindexChanged();
+    void adopt(Entity* entity);
+    QVector<QRect> indexedAreas(Entity* listed);
+    void collectListed(Entity* entity, QVector<int>& ids, QSet<Entity*>& seen);
+    void updateEntityArea(Entity* entity);
+    void forgetIndex();
+    void scheduleFlush();
+    void flushUpdates();
+    // Repaints the part of the widget over an area of the map.
+    void updateMapArea(const QRect& area);
+    // The map area, in map units, that painting a widget area may touch.
+    static QRect mapAreaOf(const QRect& pixels);
+    QVector<int> listedIn(const QRect& area);
+    QPen penBefore(QPainter& painter, int id, int lastPainted, const QPen& startPen);
+    void paintEntities(QPainter& painter, const QVector<QRect>& mapAreas);
+    void paintArea(QPainter& painter, QSize pixelSize, bool withGrid, const QVector<QRect>& pixelAreas);
+    // The rubber band or link line shown now, in map units; null when none.
+    QRect overlayArea();
+    void refreshOverlay();
+
+    std::unique_ptr<SpatialIndex> index;
+    QVector<Entity*> ordered; // `entities` as indexed; an id is a place in it
+    QMultiHash<Entity*, int> idsOf;
+    QMultiHash<Entity*, Entity*> dummiesOf; // target -> listed dummies standing for it
+    QSet<Entity*> present;
+    QSet<Entity*> adopted; // entities whose watcher is this canvas
+    QSet<Entity*> changedEntities;
+    bool orderChanged = true;
+    bool flushQueued = false;
+    QVector<QRect> pendingUpdates; // widget pixels
+    QRect overlayShown;
 
     // Input (canvasinput.cpp): one function per gesture.
     static QPoint mapPoint(QPointF localPos);

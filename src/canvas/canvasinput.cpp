@@ -84,6 +84,7 @@ void Canvas::mousePressEvent(QMouseEvent* event)
         panning = true;
         panAnchor = roundHalfUp(event->screenPos());
     }
+    refreshOverlay();
 }
 
 void Canvas::pressLeft(QPoint p, Qt::KeyboardModifiers modifiers)
@@ -126,7 +127,7 @@ void Canvas::addPathPoint(QPoint p)
         return;
     e->path->addPoint(p - e->pos());
     markModified();
-    repaint();
+    e->changed();
 }
 
 void Canvas::startResize(Entity* entity)
@@ -226,25 +227,25 @@ void Canvas::mouseMoveEvent(QMouseEvent* event)
         mainWindow->showStatus(QStringLiteral("x=%1 y=%2").arg(pixel.x()).arg(pixel.y()));
 
     if (event->buttons() & Qt::LeftButton) {
+        // The entities report what they changed; only the overlays are repainted from here.
         if (!movingEntities.isEmpty()) {
             if (pendingMove)
                 pendingMove->dragTo(p);
             dragMoved = true;
-            repaint();
         } else if (resizeTarget) {
             dragMoved = false;
             linking = false;
             resizeTo(p);
-            repaint();
         } else if (linking) {
-            repaint();
+            refreshOverlay();
         } else if (draggedPathPoint) {
             *draggedPathPoint = p - pathPointGrabOffset;
-            repaint();
+            if (!selection.isEmpty() && selection.first())
+                selection.first()->changed();
         } else if (rubberBandActive) {
             rubberBand.setRight(p.x() - 1);
             rubberBand.setBottom(p.y() - 1);
-            repaint();
+            refreshOverlay();
             return;
         } else {
             updateCursor(p);
@@ -359,10 +360,10 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event)
         else if (resizeTarget || pendingScale)
             finishResize();
         rubberBandActive = false;
-        repaint();
     } else if (event->button() == Qt::MiddleButton) {
         panning = false;
     }
+    refreshOverlay();
 }
 
 void Canvas::finishLink(QPoint p)
@@ -452,7 +453,7 @@ void Canvas::wheelEvent(QWheelEvent* event)
 
     // Scaling the offset keeps the map point at the viewport's top-left corner in place.
     move(int(x() / s * zoom), int(y() / s * zoom));
-    repaint();
+    update();
 }
 
 void Canvas::keyPressEvent(QKeyEvent* event)
@@ -559,7 +560,6 @@ void Canvas::selectAll()
         e->setSelected(true);
         selection.prepend(e);
     }
-    repaint();
 }
 
 void Canvas::keyReleaseEvent(QKeyEvent* event)
@@ -601,7 +601,6 @@ void Canvas::mirrorHorizontally()
     }
     if (changed)
         markModified();
-    repaint();
 }
 
 void Canvas::mirrorVertically()
@@ -624,5 +623,4 @@ void Canvas::mirrorVertically()
     }
     if (changed)
         markModified();
-    repaint();
 }

@@ -25,7 +25,6 @@ void CommandMoveEntities::dragTo(QPoint p)
     // so a group keeps its shape; a loose member lands on the grid on its own.
     for (const Move& m : qAsConst(moves))
         m.entity->setPos(canvas->dragPlacementFor(m.entity, m.oldPosition, travel));
-    canvas->repaint();
 }
 
 void CommandMoveEntities::recordNewPositions()
@@ -47,14 +46,12 @@ void CommandMoveEntities::undo()
 {
     for (const Move& m : qAsConst(moves))
         m.entity->setPos(m.oldPosition);
-    canvas->repaint();
 }
 
 void CommandMoveEntities::redo()
 {
     for (const Move& m : qAsConst(moves))
         m.entity->setPos(m.newPosition);
-    canvas->repaint();
 }
 
 QList<Entity*> CommandMoveEntities::referencedEntities() const

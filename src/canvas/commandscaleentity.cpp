@@ -50,7 +50,6 @@ void CommandScaleEntity::apply(QPoint position, QSize size, QPoint origin)
     entity->setSize(size.width(), size.height());
     if (entity->path)
         entity->path->setOrigin(origin);
-    canvas->update();
 }
 
 QList<Entity*> CommandScaleEntity::referencedEntities() const

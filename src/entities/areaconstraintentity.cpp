@@ -5,6 +5,13 @@
 
 namespace {
 const QColor areaRed(255, 55, 55, 255);
+
+const QPen& areaPen(qreal width)
+{
+    static const QPen outline(QBrush(areaRed), 2);
+    static const QPen line(QBrush(areaRed), 1);
+    return width > 1 ? outline : line;
+}
 }
 
 AreaConstraintEntity::AreaConstraintEntity(int x, int y, int ax, int ay, int aw, int ah)
@@ -47,10 +54,9 @@ void AreaConstraintEntity::moveBy(int dx, int dy)
 void AreaConstraintEntity::paint(QPainter* painter)
 {
     if (isSecondary) {
-        QColor fill = areaRed;
-        fill.setAlpha(100);
-        painter->setPen(QPen(QBrush(areaRed), 2));
-        painter->setBrush(QBrush(fill, Qt::SolidPattern));
+        static const QBrush fill(QColor(areaRed.red(), areaRed.green(), areaRed.blue(), 100), Qt::SolidPattern);
+        painter->setPen(areaPen(2));
+        painter->setBrush(fill);
         painter->drawRect(QRectF(position.x(), position.y(), size_.width(), size_.height()));
         // Left set, the translucent brush would tint every selection frame drawn after this one.
         painter->setBrush(Qt::NoBrush);
@@ -62,10 +68,28 @@ void AreaConstraintEntity::paint(QPainter* painter)
     painter->drawRect(rect());
     if (partner_) {
         partner_->paint(painter);
-        painter->setPen(QPen(QBrush(areaRed), 1));
+        painter->setPen(areaPen(1));
         painter->drawLine(center(), partner_->center());
     }
     paintHandles(painter);
+}
+
+void AreaConstraintEntity::addPaintedBounds(QVector<QRect>& areas)
+{
+    // The outlines' pens reach a unit or two past the rectangles.
+    const QRect r = rect();
+    areas.append(spanOf(qint64(r.left()) - 2, qint64(r.top()) - 2, qint64(r.left()) + size_.width() + 2,
+                        qint64(r.top()) + size_.height() + 2));
+    addSelectionBounds(areas);
+    if (isSecondary)
+        return;
+    if (!image.isNull())
+        areas.append(spanOf(position.x(), position.y(), qint64(position.x()) + image.width(),
+                            qint64(position.y()) + image.height()));
+    if (partner_) {
+        partner_->addPaintedBounds(areas);
+        addLineBounds(areas, center(), partner_->center());
+    }
 }
 
 bool AreaConstraintEntity::contains(QPoint p)

@@ -140,6 +140,19 @@ void BoxEntity::paint(QPainter* painter)
         path->paint(painter);
 }
 
+void BoxEntity::addPaintedBounds(QVector<QRect>& areas)
+{
+    if (!image.isNull()) {
+        // Pieces start 16 before the far edges and the last ones may run a piece past them.
+        const qint64 x = position.x();
+        const qint64 y = position.y();
+        const qint64 w = size_.width();
+        const qint64 h = size_.height();
+        areas.append(spanOf(qMin(x, x + w - 16), qMin(y, y + h - 16), qMax(x + 32, x + w + 32), qMax(y + 32, y + h + 32)));
+    }
+    addSelectionBounds(areas);
+}
+
 QDomElement* BoxEntity::toXml(QDomDocument& doc)
 {
     // The game knows no invisible box type: an invisible wall is a box with the flag set.

@@ -101,6 +101,11 @@ void DummyEntity::paint(QPainter*)
     // The switch paints its targets, above itself.
 }
 
+void DummyEntity::addPaintedBounds(QVector<QRect>&)
+{
+    // Paints nothing of its own.
+}
+
 bool DummyEntity::contains(QPoint p)
 {
     return wrappedEntity && wrappedEntity->contains(p);

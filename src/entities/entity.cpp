@@ -7,6 +7,7 @@
 #include "path.h"
 
 #include <QPainter>
+#include <cmath>
 #include <limits>
 
 Entity::Entity()
@@ -27,6 +28,8 @@ Entity::Entity(const QString& typeName, int kind, QPoint position, bool resizabl
 
 Entity::~Entity()
 {
+    if (watcher)
+        watcher->entityDestroyed(this);
     // A dummy shares its target's path and clears its own pointer before this runs.
     delete path;
 }
@@ -148,7 +151,7 @@ void Entity::setSize(int w, int h)
 
 void Entity::paint(QPainter* painter)
 {
-    const QImage picture = flippedVertically ? image.mirrored(false, true) : image;
+    const QImage picture = flippedVertically ? ImageCache::transformed(image, image.size(), false, true) : image;
     if (resizable || resizableHorizontally || resizableVertically) {
         // A zero step (no image) would never advance: draw a single tile instead.
         const int stepX = qMax(1, snapStep.width());
@@ -214,7 +217,13 @@ int Entity::handleAt(QPoint p)
     return HandleNone;
 }
 
-void Entity::setSelected(bool on) { selected = on; }
+void Entity::setSelected(bool on)
+{
+    if (selected == on)
+        return;
+    selected = on;
+    changed();
+}
 
 QString Entity::typeName() { return typeName_; }
 
@@ -254,6 +263,77 @@ void Entity::updateHandles()
     handles[HandleRight] = square(x + w - s, y + h / 2 - s / 2);
     handles[HandleTop] = square(x + w / 2 - s / 2, y);
     handles[HandleBottom] = square(x + w / 2 - s / 2, y + h - s);
+    // Every change of position or size ends here.
+    changed();
+}
+
+void Entity::changed()
+{
+    if (watcher)
+        watcher->entityChanged(this);
+}
+
+void Entity::setFlippedVertically(bool on)
+{
+    flippedVertically = on;
+    changed();
+}
+
+int Entity::largestHandleSize()
+{
+    return int(12.0 / Canvas::minimumScale) + 1;
+}
+
+QRect Entity::spanOf(qint64 left, qint64 top, qint64 right, qint64 bottom)
+{
+    return QRect(QPoint(MapMath::clampToInt(qMin(left, right)), MapMath::clampToInt(qMin(top, bottom))),
+                 QPoint(MapMath::clampToInt(qMax(left, right)), MapMath::clampToInt(qMax(top, bottom))));
+}
+
+void Entity::addLineBounds(QVector<QRect>& areas, QPointF a, QPointF b)
+{
+    constexpr qreal piece = 200.0;
+    const qreal length = qMax(qAbs(b.x() - a.x()), qAbs(b.y() - a.y()));
+    // Pieces for lines of sensible length; a line across billions of units is one area.
+    const int count = length > piece && length < piece * 10000 ? int(std::ceil(length / piece)) : 1;
+    QPointF from = a;
+    for (int i = 1; i <= count; ++i) {
+        const QPointF to = i == count ? b : a + (b - a) * (qreal(i) / count);
+        areas.append(spanOf(qint64(std::floor(qMin(from.x(), to.x()))) - 1, qint64(std::floor(qMin(from.y(), to.y()))) - 1,
+                            qint64(std::ceil(qMax(from.x(), to.x()))) + 1, qint64(std::ceil(qMax(from.y(), to.y()))) + 1));
+        from = to;
+    }
+}
+
+void Entity::addSelectionBounds(QVector<QRect>& areas)
+{
+    if (!selected)
+        return;
+    const QRect r = rect();
+    // The frame's pen reaches one unit past the rectangle.
+    areas.append(spanOf(qint64(r.left()) - 1, qint64(r.top()) - 1, qint64(r.left()) + size_.width() + 1,
+                        qint64(r.top()) + size_.height() + 1));
+    for (const QRect& handle : handles)
+        areas.append(handle);
+    if (path)
+        path->addPaintedBounds(areas);
+}
+
+void Entity::addPaintedBounds(QVector<QRect>& areas)
+{
+    const qint64 x = position.x();
+    const qint64 y = position.y();
+    const qint64 iw = image.width();
+    const qint64 ih = image.height();
+    if (!image.isNull()) {
+        if (resizable || resizableHorizontally || resizableVertically) {
+            // The last tiles may reach a whole picture past the rectangle.
+            areas.append(spanOf(x, y, x + qMax<qint64>(size_.width(), 0) + iw, y + qMax<qint64>(size_.height(), 0) + ih));
+        } else {
+            areas.append(spanOf(x, y, x + iw, y + ih));
+        }
+    }
+    addSelectionBounds(areas);
 }
 
 void Entity::paintHandles(QPainter* painter)

@@ -6,7 +6,9 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QVector>
 
+class Entity;
 class QDomDocument;
 class QDomElement;
 class QPainter;
@@ -32,6 +34,18 @@ enum HandleCode {
     HandleTop = 6,
     HandleBottom = 7,
     HandleNone = 8,
+};
+
+// Told when an entity's picture on the canvas may have changed: its position,
+// size, selection, mirroring or links. The canvas keeps its index with this.
+class EntityWatcher
+{
+public:
+    virtual void entityChanged(Entity* entity) = 0;
+    virtual void entityDestroyed(Entity* entity) = 0;
+
+protected:
+    ~EntityWatcher() = default;
 };
 
 // Base of every object placed on a map. Geometry is in integer map units.
@@ -67,6 +81,10 @@ public:
     virtual QDomElement* toXml(QDomDocument& doc);
     virtual QString typeName();
     virtual void setDefaultAttributes(const QString& typeName);
+    // Appends rectangles, in map units, that together cover everything paint()
+    // draws in the entity's present state (its own rectangle need not be among
+    // them). Generous is fine; too small leaves stale pixels behind.
+    virtual void addPaintedBounds(QVector<QRect>& areas);
 
     // Attributes typed in the properties dialog under a name that the map
     // file takes from one of the object's fields: the object takes the value
@@ -83,11 +101,19 @@ public:
     QPoint center();
     void updateHandles();
     void paintHandles(QPainter* painter);
-    void setFlippedVertically(bool on) { flippedVertically = on; }
+    void setFlippedVertically(bool on);
+    // Tells the watcher that the entity's picture may have changed.
+    void changed();
 
     static QString imageNameForType(const QString& typeName);
     // Handle width in map units at the current zoom: 12 screen pixels.
     static int handleSize();
+    // The handle width at the smallest zoom: painted bounds that depend on the
+    // zoom use it, so they hold at every zoom.
+    static int largestHandleSize();
+    // Rectangles along the line from a to b, each at most a grid cell long,
+    // so that a long diagonal link does not claim the whole area around it.
+    static void addLineBounds(QVector<QRect>& areas, QPointF a, QPointF b);
 
     // Owned by this entity unless it is a DummyEntity, which shares its target's path.
     Path* path = nullptr;
@@ -110,6 +136,7 @@ public:
     int direction = 0;
     int oneTime = 0;
     QRect handles[8];
+    EntityWatcher* watcher = nullptr; // not owned: the canvas that indexes this entity
 
     // The part of the map, in map units, that painter can still reach.
     static QRectF visibleMapArea(QPainter* painter);
@@ -117,6 +144,10 @@ public:
 protected:
     // The base element of toXml, shared by the overrides.
     QDomElement* baseXml(QDomDocument& doc);
+    // The selection frame, the handles and, when selected, the path.
+    void addSelectionBounds(QVector<QRect>& areas);
+    // A rectangle from 64-bit corners, clamped to the range of int.
+    static QRect spanOf(qint64 left, qint64 top, qint64 right, qint64 bottom);
 
 private:
     void init(const QString& typeName, int kind, QPoint position, bool resizable,

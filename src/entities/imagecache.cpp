@@ -1,15 +1,65 @@
 #include "imagecache.h"
 
+#include <QCache>
 #include <QDir>
 #include <QHash>
 
 namespace {
+
+// Up to this many bytes of stretched and mirrored copies stay around.
+constexpr int TransformedBudget = 64 * 1024 * 1024;
+
 QHash<QString, QImage>& cache()
 {
     static QHash<QString, QImage> images;
     return images;
 }
+
+struct TransformKey {
+    qint64 picture;
+    int width;
+    int height;
+    int mirroring;
+    bool operator==(const TransformKey& other) const
+    {
+        return picture == other.picture && width == other.width && height == other.height
+            && mirroring == other.mirroring;
+    }
+};
+
+uint qHash(const TransformKey& key, uint seed = 0)
+{
+    return ::qHash(key.picture, seed) ^ ::qHash(key.width * 31 + key.height * 7 + key.mirroring, seed);
+}
+
+QCache<TransformKey, QImage>& transformedCache()
+{
+    static QCache<TransformKey, QImage> images(TransformedBudget);
+    return images;
+}
+
 } // namespace
+
+QImage ImageCache::transformed(const QImage& picture, QSize size, bool mirrorHorizontally, bool mirrorVertically)
+{
+    if (picture.isNull())
+        return picture;
+    const bool sameSize = size == picture.size();
+    if (sameSize && !mirrorHorizontally && !mirrorVertically)
+        return picture;
+    // cacheKey changes whenever the pixels do, so a stale copy is never found.
+    const TransformKey key{picture.cacheKey(), size.width(), size.height(),
+                           (mirrorHorizontally ? 1 : 0) | (mirrorVertically ? 2 : 0)};
+    if (const QImage* kept = transformedCache().object(key))
+        return *kept;
+    QImage result = sameSize ? picture : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (mirrorHorizontally || mirrorVertically)
+        result = result.mirrored(mirrorHorizontally, mirrorVertically);
+    const qint64 bytes = result.sizeInBytes();
+    if (bytes < TransformedBudget / 4)
+        transformedCache().insert(key, new QImage(result), int(bytes));
+    return result;
+}
 
 QImage ImageCache::load(const QString& fileName)
 {
@@ -29,4 +79,5 @@ QImage ImageCache::load(const QString& fileName)
 void ImageCache::clear()
 {
     cache().clear();
+    transformedCache().clear();
 }

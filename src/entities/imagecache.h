@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 // Every entity of a type shows the same picture; QImage is implicitly shared, so
@@ -10,5 +11,9 @@ class ImageCache
 public:
     // The image in fileName (relative to the working directory), or a null image.
     static QImage load(const QString& fileName);
+    // picture stretched to size (nearest neighbour) and mirrored as asked. The
+    // copies are kept for the next paint, within a memory bound, so a picture
+    // of a given size is not scaled anew for every entity and every paint.
+    static QImage transformed(const QImage& picture, QSize size, bool mirrorHorizontally, bool mirrorVertically);
     static void clear();
 };

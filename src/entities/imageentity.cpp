@@ -1,5 +1,7 @@
 #include "imageentity.h"
 
+#include "imagecache.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QPainter>
@@ -46,8 +48,7 @@ void ImageEntity::paint(QPainter* painter)
     const int h = size_.height();
     if (!image.isNull() && w > 0 && h > 0) {
         if (qint64(w) * h <= largestScaledCopy) {
-            const QImage scaled = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-            painter->drawImage(position, scaled.mirrored(mirroredHorizontally, mirroredVertically));
+            painter->drawImage(position, ImageCache::transformed(image, QSize(w, h), mirroredHorizontally, mirroredVertically));
         } else {
             const QRectF target(position.x(), position.y(), w, h);
             painter->save();
@@ -57,6 +58,13 @@ void ImageEntity::paint(QPainter* painter)
         }
     }
     paintHandles(painter);
+}
+
+void ImageEntity::addPaintedBounds(QVector<QRect>& areas)
+{
+    // Stretched to exactly its rectangle.
+    areas.append(rect());
+    addSelectionBounds(areas);
 }
 
 QDomElement* ImageEntity::toXml(QDomDocument& doc)
@@ -114,10 +122,12 @@ void ImageEntity::toggleMirroredHorizontally()
 {
     mirroredHorizontally = !mirroredHorizontally;
     syncMirrorAttribute(attributes, QStringLiteral("mirrored_h"), mirroredHorizontally);
+    changed();
 }
 
 void ImageEntity::toggleMirroredVertically()
 {
     mirroredVertically = !mirroredVertically;
     syncMirrorAttribute(attributes, QStringLiteral("mirrored_v"), mirroredVertically);
+    changed();
 }

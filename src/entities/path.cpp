@@ -45,12 +45,36 @@ QPoint* Path::pointAt(QPoint p)
     return nullptr;
 }
 
+void Path::addPaintedBounds(QVector<QRect>& areas) const
+{
+    if (points.isEmpty())
+        return;
+    // As paint() will draw them: a horizontal walk keeps every point on the first one's line.
+    const int lineY = points.first().y();
+    const int s = Entity::largestHandleSize();
+    QPointF previous;
+    bool first = true;
+    for (QPoint q : points) {
+        if (horizontal)
+            q.setY(lineY);
+        const QPointF at = absolute(origin_, q);
+        areas.append(QRect(MapMath::clampToInt(qint64(at.x()) - s), MapMath::clampToInt(qint64(at.y()) - s), 2 * s, 2 * s));
+        if (!first)
+            Entity::addLineBounds(areas, previous, at);
+        else
+            Entity::addLineBounds(areas, at, absolute(origin_, horizontal ? QPoint(points.last().x(), lineY) : points.last()));
+        previous = at;
+        first = false;
+    }
+}
+
 void Path::paint(QPainter* painter)
 {
     if (points.isEmpty())
         return;
     const QColor green(0, 100, 0, 255);
-    painter->setPen(QPen(QBrush(green), 1));
+    static const QPen pathPen(QBrush(green), 1);
+    painter->setPen(pathPen);
     const int lineY = points.first().y();
     QPoint* previous = nullptr;
     for (QPoint& q : points) {

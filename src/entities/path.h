@@ -2,6 +2,8 @@
 
 #include <QLinkedList>
 #include <QPoint>
+#include <QRect>
+#include <QVector>
 
 class QPainter;
 
@@ -21,6 +23,8 @@ public:
     // The first point whose handle-sized square contains p, or null.
     QPoint* pointAt(QPoint p);
     void paint(QPainter* painter);
+    // What paint() draws, in map units, at any zoom.
+    void addPaintedBounds(QVector<QRect>& areas) const;
 
     QLinkedList<QPoint> points;
     bool horizontal = false;

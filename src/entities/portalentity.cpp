@@ -49,8 +49,22 @@ void PortalEntity::paint(QPainter* painter)
     if (isSecondary || !partner_)
         return;
     partner_->paint(painter);
-    painter->setPen(QPen(QBrush(QColor(255, 0, 0)), 1));
+    static const QPen linkPen(QBrush(QColor(255, 0, 0)), 1);
+    painter->setPen(linkPen);
     painter->drawLine(center(), partner_->center());
+}
+
+void PortalEntity::addPaintedBounds(QVector<QRect>& areas)
+{
+    if (!image.isNull())
+        areas.append(spanOf(position.x(), position.y(), qint64(position.x()) + image.width(),
+                            qint64(position.y()) + image.height()));
+    addSelectionBounds(areas);
+    if (isSecondary || !partner_)
+        return;
+    partner_->addPaintedBounds(areas);
+    areas.append(partner_->rect());
+    addLineBounds(areas, center(), partner_->center());
 }
 
 bool PortalEntity::contains(QPoint p)

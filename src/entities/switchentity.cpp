@@ -10,6 +10,12 @@ namespace {
 
 const QColor linkRed(255, 0, 0);
 
+const QPen& linkPen()
+{
+    static const QPen pen(QBrush(linkRed), 1);
+    return pen;
+}
+
 // Clears a flag again however the scope is left.
 class VisitGuard
 {
@@ -54,6 +60,8 @@ void SwitchEntity::connect(Entity* e)
         e->connectedSwitch->disconnect(e);
     targets.prepend(e);
     e->connectedSwitch = this;
+    changed();
+    e->changed();
 }
 
 void SwitchEntity::disconnect(Entity* e)
@@ -63,6 +71,8 @@ void SwitchEntity::disconnect(Entity* e)
     targets.removeAll(e);
     if (e->connectedSwitch == this)
         e->connectedSwitch = nullptr;
+    changed();
+    e->changed();
 }
 
 void SwitchEntity::insertTarget(int index, Entity* e)
@@ -76,6 +86,8 @@ void SwitchEntity::insertTarget(int index, Entity* e)
         ++it;
     targets.insert(it, e);
     e->connectedSwitch = this;
+    changed();
+    e->changed();
 }
 
 int SwitchEntity::indexOfTarget(Entity* e) const
@@ -134,7 +146,7 @@ void SwitchEntity::paint(QPainter* painter)
     // Targets are drawn here, not from the canvas list, so they always lie above their switch.
     for (Entity* target : qAsConst(targets)) {
         target->paint(painter);
-        painter->setPen(QPen(QBrush(linkRed), 1));
+        painter->setPen(linkPen());
         painter->drawLine(connectorPoint(), target->center());
     }
 }
@@ -155,6 +167,22 @@ void SwitchEntity::applyAttribute(const QString& name, const QString& value)
     const int number = value.trimmed().toInt(&ok);
     *field = ok ? number : 0;
     attributes.insert(name, value);
+}
+
+void SwitchEntity::addPaintedBounds(QVector<QRect>& areas)
+{
+    if (!image.isNull())
+        areas.append(spanOf(position.x(), position.y(), qint64(position.x()) + image.width(),
+                            qint64(position.y()) + image.height()));
+    addSelectionBounds(areas);
+    if (visiting)
+        return;
+    VisitGuard guard(visiting);
+    for (Entity* target : qAsConst(targets)) {
+        target->addPaintedBounds(areas);
+        areas.append(target->rect());
+        addLineBounds(areas, connectorPoint(), target->center());
+    }
 }
 
 QDomElement* SwitchEntity::toXml(QDomDocument& doc)
@@ -205,10 +233,21 @@ void ConnectorEntity::paint(QPainter* painter)
 {
     if (!switchEntity)
         return;
-    painter->setPen(QPen(QBrush(linkRed), 1));
-    painter->setBrush(QBrush(linkRed, Qt::SolidPattern));
+    static const QBrush dotBrush(linkRed, Qt::SolidPattern);
+    painter->setPen(linkPen());
+    painter->setBrush(dotBrush);
     painter->drawEllipse(dotSquare(switchEntity));
     painter->setBrush(Qt::NoBrush);
+}
+
+void ConnectorEntity::addPaintedBounds(QVector<QRect>& areas)
+{
+    if (!switchEntity)
+        return;
+    // The dot's size follows the zoom: take the largest it can have.
+    const QPoint c = switchEntity->connectorPoint();
+    const int s = largestHandleSize();
+    areas.append(spanOf(qint64(c.x()) - s, qint64(c.y()) - s, qint64(c.x()) + s, qint64(c.y()) + s));
 }
 
 bool ConnectorEntity::contains(QPoint p)

@@ -29,6 +29,7 @@ public:
     void setSizeSnapped(int w, int h) override;
     void setSize(int w, int h) override;
     void paint(QPainter* painter) override;
+    void addPaintedBounds(QVector<QRect>& areas) override;
     QDomElement* toXml(QDomDocument& doc) override;
     bool appliesAttribute(const QString& name) override;
     void applyAttribute(const QString& name, const QString& value) override;
@@ -49,6 +50,7 @@ public:
     explicit ConnectorEntity(SwitchEntity* owner);
 
     void paint(QPainter* painter) override;
+    void addPaintedBounds(QVector<QRect>& areas) override;
     bool contains(QPoint p) override;
     QDomElement* toXml(QDomDocument& doc) override;
 

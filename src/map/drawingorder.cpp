@@ -43,6 +43,7 @@ void Canvas::sortEntities()
     entities.clear();
     for (const auto& entry : layered)
         entities.append(entry.second);
+    entitiesChanged();
 }
 
 void Canvas::moveUp()
@@ -50,7 +51,7 @@ void Canvas::moveUp()
     if (Entity* e = firstSelected(selection)) {
         e->attributes[zKey] = layerText(layerOf(e) - 1);
         sortEntities();
-        repaint();
+        update();
     }
     sortEntities();
 }
@@ -60,7 +61,7 @@ void Canvas::moveDown()
     if (Entity* e = firstSelected(selection)) {
         e->attributes[zKey] = layerText(layerOf(e) + 1);
         sortEntities();
-        repaint();
+        update();
     }
 }
 
@@ -72,7 +73,7 @@ void Canvas::moveToTop()
         if (!entities.isEmpty())
             e->attributes[zKey] = entities.first()->attributes.value(zKey);
         sortEntities();
-        repaint();
+        update();
     }
     sortEntities();
 }
@@ -83,6 +84,6 @@ void Canvas::moveToBottom()
         if (!entities.isEmpty())
             e->attributes[zKey] = entities.last()->attributes.value(zKey);
         sortEntities();
-        repaint();
+        update();
     }
 }

@@ -225,7 +225,7 @@ void Canvas::readMap(const QDomDocument& document)
         waterLevel = MapMath::clampToInt(waterLevel + dy);
 
     sortEntities();
-    repaint();
+    update();
 }
 
 void Canvas::readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>& targetList, SwitchEntity* owner)

@@ -1,0 +1,394 @@
+// The canvas's index of its listed entities: what painting an area and hit
+// testing a point have to look at, and which parts of the widget a change
+// has to repaint.
+#include "canvas.h"
+
+#include "areaconstraintentity.h"
+#include "dummyentity.h"
+#include "entity.h"
+#include "mapmath.h"
+#include "portalentity.h"
+#include "spatialindex.h"
+#include "switchentity.h"
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Widget pixels added around every area: pens reach past the rectangles, and
+// drawing at a fractional zoom rounds outward.
+constexpr int PixelMargin = 3;
+// Beyond this many separate areas to repaint, one rectangle around them all is cheaper.
+constexpr int MaxPendingUpdates = 48;
+
+DummyEntity* asDummy(Entity* e)
+{
+    return e && e->kind() == KindNone ? dynamic_cast<DummyEntity*>(e) : nullptr;
+}
+
+bool isSwitchName(const QString& name)
+{
+    return name == QLatin1String("Switch") || name == QLatin1String("Schalter");
+}
+
+// The only entity that draws with the pen the painter already holds: it
+// outlines itself with whatever the entity painted before it left there.
+bool readsIncomingPen(Entity* e)
+{
+    if (!e || e->typeName_ != QLatin1String("AreaConstraint"))
+        return false;
+    auto* area = dynamic_cast<AreaConstraintEntity*>(e);
+    return area && !area->isSecondary;
+}
+
+// The half that owns e when e is a portal's exit or a constraint's area.
+Entity* ownerOfHalf(Entity* e)
+{
+    if (e->typeName_ == QLatin1String("Portal")) {
+        auto* portal = dynamic_cast<PortalEntity*>(e);
+        return portal && portal->isSecondary ? portal->partner() : nullptr;
+    }
+    if (e->typeName_ == QLatin1String("AreaConstraint")) {
+        auto* area = dynamic_cast<AreaConstraintEntity*>(e);
+        return area && area->isSecondary ? area->partner() : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void Canvas::entitiesChanged()
+{
+    orderChanged = true;
+    scheduleFlush();
+}
+
+void Canvas::entityChanged(Entity* entity)
+{
+    changedEntities.insert(entity);
+    scheduleFlush();
+}
+
+void Canvas::entityDestroyed(Entity* entity)
+{
+    adopted.remove(entity);
+    changedEntities.remove(entity);
+    for (auto it = idsOf.find(entity); it != idsOf.end() && it.key() == entity; ++it) {
+        updateMapArea(index->bounds(it.value()));
+        index->remove(it.value());
+        ordered[it.value()] = nullptr;
+        orderChanged = true;
+    }
+    idsOf.remove(entity);
+    dummiesOf.remove(entity);
+    present.remove(entity);
+}
+
+void Canvas::adopt(Entity* entity)
+{
+    // Everything a listed entry paints reports its changes here: the entry,
+    // the targets of a switch, the other half of a pair, a dummy's target.
+    struct Walk {
+        Canvas* canvas;
+        int depth = 0;
+        void operator()(Entity* e)
+        {
+            if (!e || depth > 64)
+                return;
+            const bool fresh = e->watcher != canvas;
+            if (fresh) {
+                e->watcher = canvas;
+                canvas->adopted.insert(e);
+            }
+            ++depth;
+            if (auto* dummy = asDummy(e)) {
+                (*this)(dummy->wrappedEntity);
+            } else if (isSwitchName(e->typeName_)) {
+                // Targets come and go while the switch stays.
+                if (auto* sw = dynamic_cast<SwitchEntity*>(e)) {
+                    for (Entity* target : qAsConst(sw->targets))
+                        (*this)(target);
+                    (*this)(sw->connector);
+                }
+            } else if (fresh) {
+                if (auto* portal = dynamic_cast<PortalEntity*>(e))
+                    (*this)(portal->partner());
+                else if (auto* area = dynamic_cast<AreaConstraintEntity*>(e))
+                    (*this)(area->partner());
+            }
+            --depth;
+        }
+    };
+    Walk{this}(entity);
+}
+
+QVector<QRect> Canvas::indexedAreas(Entity* listed)
+{
+    adopt(listed);
+    QVector<QRect> areas;
+    // A dummy paints its target when the target's switch is gone, and answers
+    // hit tests for it always.
+    Entity* shown = listed;
+    if (DummyEntity* dummy = asDummy(listed); dummy && dummy->wrappedEntity)
+        shown = dummy->wrappedEntity;
+    shown->addPaintedBounds(areas);
+    areas.append(shown->rect());
+    return areas;
+}
+
+void Canvas::forgetIndex()
+{
+    for (Entity* e : qAsConst(adopted))
+        e->watcher = nullptr;
+    adopted.clear();
+    index->clear();
+    ordered.clear();
+    idsOf.clear();
+    dummiesOf.clear();
+    present.clear();
+    changedEntities.clear();
+    orderChanged = true;
+}
+
+void Canvas::ensureIndexed()
+{
+    // The list may have been changed without a word (tests do): then
+    // everything is looked at again and repainted.
+    if (!orderChanged
+        && (ordered.size() != entities.size()
+            || (!entities.isEmpty() && (ordered.first() != entities.first() || ordered.last() != entities.last())))) {
+        orderChanged = true;
+        update();
+    }
+    if (!changedEntities.isEmpty())
+        reindexChanged();
+    if (orderChanged)
+        rebuildIndex();
+}
+
+void Canvas::rebuildIndex()
+{
+    index->clear();
+    ordered.clear();
+    idsOf.clear();
+    dummiesOf.clear();
+    present.clear();
+    ordered.reserve(entities.size());
+    for (Entity* e : qAsConst(entities))
+        ordered.append(e);
+    idsOf.reserve(ordered.size());
+    present.reserve(ordered.size());
+    for (int id = 0; id < ordered.size(); ++id) {
+        Entity* e = ordered.at(id);
+        idsOf.insert(e, id);
+        present.insert(e);
+        if (DummyEntity* dummy = asDummy(e); dummy && dummy->wrappedEntity) {
+            dummiesOf.insert(dummy->wrappedEntity, e);
+            present.insert(dummy->wrappedEntity);
+        }
+    }
+    for (int id = 0; id < ordered.size(); ++id)
+        index->insert(id, indexedAreas(ordered.at(id)));
+    changedEntities.clear();
+    orderChanged = false;
+}
+
+void Canvas::collectListed(Entity* entity, QVector<int>& ids, QSet<Entity*>& seen)
+{
+    if (!entity || seen.contains(entity))
+        return;
+    seen.insert(entity);
+    for (auto it = idsOf.constFind(entity); it != idsOf.constEnd() && it.key() == entity; ++it)
+        ids.append(it.value());
+    for (auto it = dummiesOf.constFind(entity); it != dummiesOf.constEnd() && it.key() == entity; ++it)
+        collectListed(it.value(), ids, seen);
+    // Whoever paints this entity paints it anew.
+    collectListed(entity->connectedSwitch, ids, seen);
+    collectListed(ownerOfHalf(entity), ids, seen);
+}
+
+void Canvas::reindexChanged()
+{
+    QVector<int> ids;
+    QSet<Entity*> seen;
+    for (Entity* e : qAsConst(changedEntities))
+        collectListed(e, ids, seen);
+    changedEntities.clear();
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (int id : qAsConst(ids)) {
+        Entity* e = ordered.value(id);
+        if (!e)
+            continue;
+        updateMapArea(index->bounds(id));
+        index->insert(id, indexedAreas(e));
+        updateMapArea(index->bounds(id));
+    }
+}
+
+void Canvas::updateEntityArea(Entity* entity)
+{
+    if (!entity)
+        return;
+    QRect bounds;
+    for (const QRect& area : indexedAreas(entity))
+        bounds = bounds.isNull() ? area.normalized() : bounds.united(area.normalized());
+    updateMapArea(bounds);
+}
+
+void Canvas::scheduleFlush()
+{
+    if (flushQueued)
+        return;
+    flushQueued = true;
+    // Once per turn of the event loop, however many entities changed.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            ensureIndexed();
+            flushUpdates();
+            flushQueued = false;
+        },
+        Qt::QueuedConnection);
+}
+
+void Canvas::flushUpdates()
+{
+    const QVector<QRect> areas = pendingUpdates;
+    pendingUpdates.clear();
+    for (const QRect& area : areas)
+        update(area);
+}
+
+void Canvas::updateMapArea(const QRect& area)
+{
+    if (area.isNull())
+        return;
+    const QRect r = area.normalized();
+    const double s = scale();
+    const qint64 left = qint64(std::floor(r.left() * s)) - PixelMargin;
+    const qint64 top = qint64(std::floor(r.top() * s)) - PixelMargin;
+    const qint64 right = qint64(std::ceil((qint64(r.right()) + 1) * s)) + PixelMargin;
+    const qint64 bottom = qint64(std::ceil((qint64(r.bottom()) + 1) * s)) + PixelMargin;
+    const QRect widgetArea(0, 0, width(), height());
+    if (right < 0 || bottom < 0 || left > widgetArea.right() || top > widgetArea.bottom())
+        return;
+    const QRect pixels = QRect(QPoint(int(qMax<qint64>(left, 0)), int(qMax<qint64>(top, 0))),
+                               QPoint(int(qMin<qint64>(right, widgetArea.right())),
+                                      int(qMin<qint64>(bottom, widgetArea.bottom()))));
+    if (pendingUpdates.size() >= MaxPendingUpdates) {
+        QRect all = pixels;
+        for (const QRect& pending : qAsConst(pendingUpdates))
+            all = all.united(pending);
+        pendingUpdates = {all};
+    } else {
+        pendingUpdates.append(pixels);
+    }
+    scheduleFlush();
+}
+
+QRect Canvas::mapAreaOf(const QRect& pixels)
+{
+    const double s = scale();
+    const qint64 left = qint64(std::floor((pixels.left() - PixelMargin) / s)) - 2;
+    const qint64 top = qint64(std::floor((pixels.top() - PixelMargin) / s)) - 2;
+    const qint64 right = qint64(std::ceil((qint64(pixels.right()) + 1 + PixelMargin) / s)) + 2;
+    const qint64 bottom = qint64(std::ceil((qint64(pixels.bottom()) + 1 + PixelMargin) / s)) + 2;
+    return QRect(QPoint(MapMath::clampToInt(left), MapMath::clampToInt(top)),
+                 QPoint(MapMath::clampToInt(right), MapMath::clampToInt(bottom)));
+}
+
+QVector<int> Canvas::listedIn(const QRect& area)
+{
+    ensureIndexed();
+    QVector<int> ids;
+    index->query(area, ids);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QPen Canvas::penBefore(QPainter& painter, int id, int lastPainted, const QPen& startPen)
+{
+    // A pen no entity uses: an entity that leaves it has set none of its own.
+    const QPen untouched(QColor(1, 2, 3, 4), 0.125);
+    for (int j = id - 1; j >= 0; --j) {
+        if (j == lastPainted)
+            return painter.pen();
+        Entity* before = ordered.at(j);
+        if (!before)
+            continue;
+        Entity* shown = before;
+        if (asDummy(before)) {
+            shown = orphanedTarget(before, present);
+            if (!shown)
+                continue;
+        }
+        // Painted where nothing shows, it leaves the pen it would have left.
+        QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter probe(&scratch);
+        probe.setTransform(painter.transform());
+        probe.setPen(untouched);
+        shown->paint(&probe);
+        const QPen left = probe.pen();
+        if (left != untouched)
+            return left;
+    }
+    return startPen;
+}
+
+void Canvas::paintEntities(QPainter& painter, const QVector<QRect>& mapAreas)
+{
+    if (!cullPainting) {
+        for (Entity* e : qAsConst(entities)) {
+            e->paint(&painter);
+            if (Entity* target = orphanedTarget(e, present))
+                target->paint(&painter);
+        }
+        return;
+    }
+    QVector<int> ids;
+    for (const QRect& area : mapAreas)
+        index->query(area, ids);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    const QPen startPen = painter.pen();
+    int last = -1;
+    for (int id : qAsConst(ids)) {
+        Entity* e = ordered.at(id);
+        if (!e)
+            continue;
+        Entity* orphan = e->kind() == KindNone ? orphanedTarget(e, present) : nullptr;
+        if (last != id - 1 && readsIncomingPen(orphan ? orphan : e))
+            painter.setPen(penBefore(painter, id, last, startPen));
+        e->paint(&painter);
+        if (orphan)
+            orphan->paint(&painter);
+        last = id;
+    }
+}
+
+QRect Canvas::overlayArea()
+{
+    if (rubberBandActive)
+        return QRect(rubberBand.topLeft(), QSize(1, 1)).united(QRect(rubberBand.bottomRight(), QSize(1, 1))).adjusted(-1, -1, 1, 1);
+    if (linking) {
+        if (auto* connector = dynamic_cast<ConnectorEntity*>(linkSource); connector && connector->switchEntity) {
+            const QPoint from = connector->switchEntity->connectorPoint();
+            return QRect(from, QSize(1, 1)).united(QRect(mousePos, QSize(1, 1))).adjusted(-1, -1, 1, 1);
+        }
+    }
+    return QRect();
+}
+
+void Canvas::refreshOverlay()
+{
+    const QRect now = overlayArea();
+    if (now == overlayShown)
+        return;
+    updateMapArea(overlayShown);
+    updateMapArea(now);
+    overlayShown = now;
+}

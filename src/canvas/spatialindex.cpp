@@ -1,0 +1,148 @@
+#include "spatialindex.h"
+
+#include <algorithm>
+
+namespace {
+// An item covering more cells than this is kept among the large ones.
+constexpr qint64 MaxCellsPerArea = 4096;
+}
+
+qint64 SpatialIndex::cellOf(int coordinate)
+{
+    // Floor division: -1 lies in cell -1, not in cell 0 with 0.
+    return coordinate >= 0 ? coordinate / CellSize : -((qint64(-qint64(coordinate)) + CellSize - 1) / CellSize);
+}
+
+quint64 SpatialIndex::key(qint64 column, qint64 row)
+{
+    return (quint64(quint32(qint32(column))) << 32) | quint32(qint32(row));
+}
+
+void SpatialIndex::clear()
+{
+    cells.clear();
+    large.clear();
+    items.clear();
+    seen.clear();
+    queryMark = 0;
+}
+
+void SpatialIndex::insert(int id, const QVector<QRect>& areas)
+{
+    if (id < 0)
+        return;
+    remove(id);
+    if (id >= items.size())
+        items.resize(id + 1);
+    Item& item = items[id];
+    item.listed = true;
+    item.areas.clear();
+    for (const QRect& area : areas) {
+        const QRect r = area.normalized();
+        if (r.isEmpty())
+            continue;
+        item.areas.append(r);
+        item.bounds = item.bounds.isNull() ? r : item.bounds.united(r);
+    }
+    for (const QRect& r : qAsConst(item.areas)) {
+        const qint64 c0 = cellOf(r.left()), c1 = cellOf(r.right());
+        const qint64 r0 = cellOf(r.top()), r1 = cellOf(r.bottom());
+        if ((c1 - c0 + 1) * (r1 - r0 + 1) > MaxCellsPerArea) {
+            item.large = true;
+            continue;
+        }
+        for (qint64 c = c0; c <= c1; ++c) {
+            for (qint64 row = r0; row <= r1; ++row)
+                item.cells.append(key(c, row));
+        }
+    }
+    // Areas of one item often share cells (a line cut into pieces).
+    std::sort(item.cells.begin(), item.cells.end());
+    item.cells.erase(std::unique(item.cells.begin(), item.cells.end()), item.cells.end());
+    for (quint64 cell : qAsConst(item.cells))
+        cells[cell].append(id);
+    if (item.large)
+        large.append(id);
+}
+
+void SpatialIndex::remove(int id)
+{
+    if (id < 0 || id >= items.size() || !items.at(id).listed)
+        return;
+    Item& item = items[id];
+    for (quint64 cell : qAsConst(item.cells)) {
+        auto it = cells.find(cell);
+        if (it == cells.end())
+            continue;
+        it->removeOne(id);
+        if (it->isEmpty())
+            cells.erase(it);
+    }
+    if (item.large)
+        large.removeOne(id);
+    item = Item();
+}
+
+bool SpatialIndex::contains(int id) const
+{
+    return id >= 0 && id < items.size() && items.at(id).listed;
+}
+
+QRect SpatialIndex::bounds(int id) const
+{
+    return contains(id) ? items.at(id).bounds : QRect();
+}
+
+bool SpatialIndex::intersects(const Item& item, const QRect& rect) const
+{
+    for (const QRect& area : item.areas) {
+        if (area.intersects(rect))
+            return true;
+    }
+    return false;
+}
+
+void SpatialIndex::query(const QRect& area, QVector<int>& ids) const
+{
+    const QRect rect = area.normalized();
+    if (rect.isEmpty() || items.isEmpty())
+        return;
+    if (seen.size() < items.size())
+        seen.resize(items.size());
+    if (++queryMark == 0) {
+        seen.fill(0);
+        queryMark = 1;
+    }
+    auto take = [&](int id) {
+        if (seen.at(id) == queryMark)
+            return;
+        seen[id] = queryMark;
+        if (intersects(items.at(id), rect))
+            ids.append(id);
+    };
+    for (int id : large)
+        take(id);
+    const qint64 c0 = cellOf(rect.left()), c1 = cellOf(rect.right());
+    const qint64 r0 = cellOf(rect.top()), r1 = cellOf(rect.bottom());
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > qint64(cells.size())) {
+        // Asked about more cells than hold anything: walk the occupied ones instead.
+        for (auto it = cells.constBegin(); it != cells.constEnd(); ++it) {
+            const qint64 c = qint32(quint32(it.key() >> 32));
+            const qint64 row = qint32(quint32(it.key()));
+            if (c < c0 || c > c1 || row < r0 || row > r1)
+                continue;
+            for (int id : it.value())
+                take(id);
+        }
+        return;
+    }
+    for (qint64 c = c0; c <= c1; ++c) {
+        for (qint64 row = r0; row <= r1; ++row) {
+            auto it = cells.constFind(key(c, row));
+            if (it == cells.constEnd())
+                continue;
+            for (int id : it.value())
+                take(id);
+        }
+    }
+}

@@ -1,0 +1,290 @@
+// Painting only what an exposed area touches must not change a single pixel:
+// every view is painted once with culling and once painting every entity, and
+// the two must agree. Changes must also leave no stale pixels on screen.
+#include "canvas.h"
+#include "canvasdriver.h"
+#include "entity.h"
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QDomDocument>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
+
+namespace {
+
+QDomElement add(QDomDocument& document, QDomElement parent, const QString& name,
+                std::initializer_list<std::pair<const char*, int>> attributes)
+{
+    QDomElement element = document.createElement(name);
+    for (const auto& attribute : attributes)
+        element.setAttribute(QString::fromLatin1(attribute.first), attribute.second);
+    parent.appendChild(element);
+    return element;
+}
+
+// Every kind, links and portal exits across the map, objects on its edges, an
+// area marker whose predecessor in the drawing order lies far away (the marker
+// is outlined with whatever pen that predecessor left), water.
+QDomDocument scene()
+{
+    QDomDocument document;
+    QDomElement map = document.createElement(QStringLiteral("Map"));
+    map.setAttribute(QStringLiteral("map_format"), 0);
+    document.appendChild(map);
+    QDomElement vontrels = add(document, map, QStringLiteral("Vontrels"), {});
+    QDomElement entities = add(document, map, QStringLiteral("Entities"), {});
+    QDomElement images = add(document, map, QStringLiteral("Images"), {});
+
+    add(document, entities, QStringLiteral("Water"), {{"y", 5200}});
+    add(document, entities, QStringLiteral("Box"), {{"x", 0}, {"y", 0}, {"width", 96}, {"height", 64}});
+    add(document, entities, QStringLiteral("Box"), {{"x", 6904}, {"y", 6936}, {"width", 160}, {"height", 96}});
+    add(document, entities, QStringLiteral("Box"), {{"x", 400}, {"y", 150}, {"width", 230}, {"height", 133}});
+    add(document, entities, QStringLiteral("IceBox"), {{"x", 700}, {"y", 420}, {"width", 20}, {"height", 10}});
+    QDomElement moving = add(document, entities, QStringLiteral("MovingBox"), {{"x", 1200}, {"y", 300}, {"width", 64}, {"height", 64}});
+    add(document, moving, QStringLiteral("Pos"), {{"x", 1800}, {"y", 900}});
+    add(document, entities, QStringLiteral("Spikes"), {{"x", 160}, {"y", 520}, {"width", 256}, {"mirror_v", 1}});
+    add(document, entities, QStringLiteral("Shark"), {{"x", 620}, {"y", 700}, {"range", 300}});
+    add(document, entities, QStringLiteral("GreenSlime"), {{"x", 60}, {"y", 760}, {"width", 96}, {"height", 64}});
+    add(document, entities, QStringLiteral("Trophy"), {{"x", 900}, {"y", 200}});
+    add(document, entities, QStringLiteral("Lamp"), {{"x", 6980}, {"y", 10}});
+    add(document, entities, QStringLiteral("Portal"), {{"x1", 250}, {"y1", 900}, {"x2", 6500}, {"y2", 300}});
+
+    // A switch far down the map, then right behind it in the drawing order an
+    // area marker near the top: views of the marker do not show the switch.
+    QDomElement sw = add(document, entities, QStringLiteral("Switch"), {{"x", 5800}, {"y", 6100}});
+    add(document, sw, QStringLiteral("Door"), {{"x", 300}, {"y", 1200}});
+    add(document, sw, QStringLiteral("Box"), {{"x", 5000}, {"y", 6400}, {"width", 64}, {"height", 64}});
+    QDomElement inner = add(document, sw, QStringLiteral("Switch"), {{"x", 3000}, {"y", 200}});
+    add(document, inner, QStringLiteral("Door"), {{"x", 100}, {"y", 4000}});
+    add(document, entities, QStringLiteral("AreaConstraint"),
+        {{"x", 1000}, {"y", 1000}, {"ax", 40}, {"ay", 1400}, {"aw", 3100}, {"ah", 410}});
+
+    add(document, images, QStringLiteral("tree"), {{"x", 1500}, {"y", 1100}, {"width", 310}, {"height", 170}, {"mirrored_h", 1}});
+    add(document, images, QStringLiteral("tree"), {{"x", 6900}, {"y", 3000}, {"width", 250}, {"height", 90}, {"mirrored_v", 1}});
+    add(document, images, QStringLiteral("tree"), {{"x", 2500}, {"y", 5100}});
+
+    for (int i = 0; i < 6; ++i) {
+        const char* types[] = {"Vontrel", "Fat", "Ghost", "Diver", "Pogo", "Dandrel"};
+        QDomElement creature = add(document, vontrels, QStringLiteral("Vontrel"), {{"x", 2000 + i * 170}, {"y", 2400}});
+        creature.setAttribute(QStringLiteral("type"), QString::fromLatin1(types[i]));
+    }
+    return document;
+}
+
+Entity* listedOfType(Canvas* canvas, const QString& typeName, int skip = 0)
+{
+    for (Entity* e : qAsConst(canvas->entities)) {
+        if (e->typeName() == typeName && skip-- == 0)
+            return e;
+    }
+    return nullptr;
+}
+
+// The canvas area in widget pixels that the scroll area's viewport shows.
+QRect shownArea(MainWindow* window)
+{
+    QWidget* viewport = window->scrollArea->viewport();
+    return QRect(window->canvas->mapFrom(viewport, QPoint(0, 0)), viewport->size());
+}
+
+bool hasColour(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TestPaintCulling : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestSupport::ScratchWorkdir> scratch;
+    std::unique_ptr<MainWindow> window;
+
+    void compareViews(const QList<QRect>& views)
+    {
+        Canvas* canvas = window->canvas;
+        for (const QRect& view : views) {
+            canvas->cullPainting = false;
+            const QImage everything = canvas->grab(view).toImage();
+            canvas->cullPainting = true;
+            const QImage culled = canvas->grab(view).toImage();
+            QCOMPARE(culled.size(), view.size());
+            if (culled != everything) {
+                int firstX = -1, firstY = -1;
+                for (int y = 0; y < culled.height() && firstX < 0; ++y) {
+                    for (int x = 0; x < culled.width(); ++x) {
+                        if (culled.pixel(x, y) != everything.pixel(x, y)) {
+                            firstX = x;
+                            firstY = y;
+                            break;
+                        }
+                    }
+                }
+                QFAIL(qPrintable(QStringLiteral("the view %1,%2 %3x%4 at zoom %5 shows other pixels than a full "
+                                                "repaint, first at canvas pixel %6,%7")
+                                     .arg(view.x()).arg(view.y()).arg(view.width()).arg(view.height())
+                                     .arg(Canvas::scale()).arg(view.x() + firstX).arg(view.y() + firstY)));
+            }
+        }
+    }
+
+    // Small dirty rectangles all over the painted part of the map, as the
+    // updates of a drag produce them, plus the larger views.
+    QList<QRect> viewsAt(double zoom)
+    {
+        const int extent = int(7100 * zoom);
+        const int step = zoom < 1 ? 61 : 347;
+        QList<QRect> views;
+        for (int y = 0; y < extent; y += step) {
+            for (int x = 0; x < extent; x += step)
+                views << QRect(x, y, 64, 64);
+        }
+        views << QRect(0, 0, 1280, 800) << QRect(5720, 6200, 1280, 800) << QRect(0, 0, 7000, 7000).intersected(QRect(0, 0, extent, extent))
+              << QRect(int(960 * zoom), int(960 * zoom), 90, 90) << QRect(int(3000 * zoom), int(3000 * zoom), 7, 700);
+        return views;
+    }
+
+private slots:
+    void init()
+    {
+        scratch = TestSupport::enterScratchWorkdir();
+        window = TestSupport::showMainWindow();
+        window->canvas->readMap(scene());
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        Canvas::setScale(1.0);
+        scratch.reset();
+    }
+
+    void viewsMatchAFullRepaint_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<bool>("selection");
+        QTest::newRow("zoom 1") << 1.0 << true << false;
+        QTest::newRow("zoom 1, selection and handles") << 1.0 << true << true;
+        QTest::newRow("zoom 1, no grid") << 1.0 << false << true;
+        QTest::newRow("zoom 0.1") << 0.1 << true << false;
+        QTest::newRow("zoom 0.1, selection and handles") << 0.1 << true << true;
+        QTest::newRow("zoom 0.55, selection and handles") << 0.55 << false << true;
+    }
+
+    void viewsMatchAFullRepaint()
+    {
+        QFETCH(double, zoom);
+        QFETCH(bool, grid);
+        QFETCH(bool, selection);
+        Canvas* canvas = window->canvas;
+        Canvas::setScale(zoom);
+        canvas->setShowGrid(grid);
+        if (selection) {
+            // Everything selected: frames, handles and both paths show.
+            QLinkedList<Entity*> all = canvas->entities;
+            canvas->setSelection(all);
+        }
+        QVERIFY2(hasColour(canvas->grab(QRect(0, 0, 1280, 800)).toImage()), "the scene shows nothing to compare");
+        compareViews(viewsAt(zoom));
+    }
+
+    void rubberBandMatchesAFullRepaint()
+    {
+        Canvas* canvas = window->canvas;
+        CanvasDriver driver(window.get());
+        const QRect shown = shownArea(window.get());
+        const QPoint from = shown.topLeft() + QPoint(150, 330);
+        const QPoint to = from + QPoint(230, 140);
+        driver.press(from);
+        QTest::mouseMove(window->windowHandle(), driver.windowPoint(to));
+        QVERIFY2(canvas->rubberBandActive, "pressing on empty canvas started no rubber band");
+        QMouseEvent held(QEvent::MouseMove, QPointF(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &held);
+        compareViews({QRect(from, to).adjusted(-20, -20, 20, 20), QRect(to - QPoint(32, 32), QSize(64, 64)), shown});
+        driver.release(to);
+    }
+
+    void screenAfterChangesMatchesAFullRepaint_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("zoom 1") << 1.0;
+        QTest::newRow("zoom 0.25") << 0.25;
+    }
+
+    // Changes repaint only the areas they touch; what is on screen afterwards
+    // must still be what a complete repaint shows.
+    void screenAfterChangesMatchesAFullRepaint()
+    {
+        QFETCH(double, zoom);
+        Canvas* canvas = window->canvas;
+        CanvasDriver driver(window.get());
+        Canvas::setScale(zoom);
+        canvas->update();
+        QApplication::processEvents();
+
+        // Drag the box at the top-left corner through real events, one held move at a time.
+        Entity* box = listedOfType(canvas, QStringLiteral("Box"));
+        QVERIFY(box);
+        const QPoint grab = box->pos() + QPoint(40, 30);
+        driver.press(grab);
+        for (int step = 1; step <= 4; ++step) {
+            const QPointF local = QPointF(grab + QPoint(step * 37, step * 23)) * zoom;
+            QMouseEvent held(QEvent::MouseMove, local, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(canvas, &held);
+            QApplication::processEvents();
+        }
+        driver.release(grab + QPoint(4 * 37, 4 * 23));
+        QApplication::processEvents();
+        QVERIFY2(box->pos() != QPoint(0, 0), "the drag moved nothing");
+
+        // Undo, redo, a selection change and a mirrored picture.
+        window->onUndo();
+        QApplication::processEvents();
+        window->onRedo();
+        QApplication::processEvents();
+        Entity* tree = listedOfType(canvas, QStringLiteral("tree"));
+        canvas->selectOnly(tree);
+        window->onMirrorHorizontally();
+        QApplication::processEvents();
+        Entity* spikes = listedOfType(canvas, QStringLiteral("Spikes"));
+        canvas->selectOnly(spikes);
+        window->onMirrorVertically();
+        QApplication::processEvents();
+
+        const QRect shown = shownArea(window.get());
+        QScreen* screen = window->windowHandle()->screen();
+        const QPoint origin = canvas->mapTo(window.get(), shown.topLeft());
+        const QImage onScreen = screen->grabWindow(window->winId(), origin.x(), origin.y(), shown.width(),
+                                                   shown.height()).toImage().convertToFormat(QImage::Format_RGB32);
+        canvas->cullPainting = false;
+        const QImage repainted = canvas->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(onScreen.size(), repainted.size());
+        QVERIFY2(hasColour(repainted), "the shown part of the map is empty");
+        int differing = 0;
+        for (int y = 0; y < onScreen.height(); ++y) {
+            for (int x = 0; x < onScreen.width(); ++x)
+                differing += onScreen.pixel(x, y) != repainted.pixel(x, y) ? 1 : 0;
+        }
+        // At a fractional zoom the raster engine steps a long thin line from
+        // where the clip cuts it, so a partial repaint may put a pixel or two
+        // of such a line one pixel aside; anything stale covers far more.
+        const int tolerated = zoom == 1.0 ? 0 : 8;
+        QVERIFY2(differing <= tolerated,
+                 qPrintable(QStringLiteral("after the changes %1 pixels on screen differ from a full repaint").arg(differing)));
+    }
+};
+
+QTEST_MAIN(TestPaintCulling)
+#include "tst_paintculling.moc"
