@@ -1,160 +1,486 @@
-// Benchmarks on a large generated map: reading, writing, painting, hit testing
-// and sorting. Run by hand with scripts/bench; ctest never runs it.
+// Benchmarks on large generated maps: every figure is a ratio against a
+// baseline that is timed alternately with it in the same run, so that a noisy
+// machine drifts both alike. One line per figure: what, the baseline, the
+// median ratio with min and max, and the target. Run by hand with
+// scripts/bench; ctest never runs it.
 #include "canvas.h"
+#include "entity.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QTest>
+#include <QScrollArea>
+#include <QSet>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <random>
 
 namespace {
 
-// About twelve thousand objects: rows of boxes, switches with doors, enemies and pictures.
-QDomDocument hugeMap()
+int rounds = 15;
+
+// A realistic level: ground and platforms of boxes of many sizes, switches
+// with one to three targets anywhere on the map, portals and area
+// constraints reaching across it, enemies, mirrored spikes, pick-ups,
+// pictures, creatures and water. objects counts the elements written.
+QByteArray generatedMap(int objects, int* written)
 {
+    std::mt19937 random(20261215u + uint(objects));
+    auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const int width = objects * 4; // a level about as wide as a real one per object
+    const int height = 9000;
+    auto x = [&] { return between(0, width) / 32 * 32; };
+    auto y = [&] { return -between(0, height) / 32 * 32; };
+
     QDomDocument document;
-    QDomElement map = document.createElement("Map");
-    map.setAttribute("map_format", 1);
+    QDomElement map = document.createElement(QStringLiteral("Map"));
+    map.setAttribute(QStringLiteral("map_format"), 1);
+    map.setAttribute(QStringLiteral("name"), QStringLiteral("Generated"));
     document.appendChild(map);
-    QDomElement vontrels = document.createElement("Vontrels");
-    QDomElement entities = document.createElement("Entities");
-    QDomElement images = document.createElement("Images");
+    QDomElement vontrels = document.createElement(QStringLiteral("Vontrels"));
+    QDomElement entities = document.createElement(QStringLiteral("Entities"));
+    QDomElement images = document.createElement(QStringLiteral("Images"));
     map.appendChild(vontrels);
     map.appendChild(entities);
     map.appendChild(images);
-    for (int i = 0; i < 8000; ++i) {
-        QDomElement box = document.createElement("Box");
-        box.setAttribute("x", (i % 200) * 96);
-        box.setAttribute("y", -(i / 200) * 64);
-        box.setAttribute("width", 96);
-        box.setAttribute("height", 32);
-        box.setAttribute("z", QString::number(i % 7 * 10));
-        entities.appendChild(box);
+    int count = 0;
+    auto element = [&](QDomElement parent, const QString& name, int ex, int ey) {
+        QDomElement e = document.createElement(name);
+        e.setAttribute(QStringLiteral("x"), ex);
+        e.setAttribute(QStringLiteral("y"), ey);
+        e.setAttribute(QStringLiteral("z"), QString::number(between(0, 6) * 10));
+        parent.appendChild(e);
+        ++count;
+        return e;
+    };
+    QDomElement water = document.createElement(QStringLiteral("Water"));
+    water.setAttribute(QStringLiteral("y"), -200);
+    entities.appendChild(water);
+
+    const int pictures = objects * 14 / 100;
+    const int creatures = objects * 35 / 1000;
+    const QStringList pictureNames = {"tree", "rock", "rock_small", "mushroom", "flower", "bone", "dirt", "stump", "hint"};
+    const QStringList creatureNames = {"Vontrel", "Fat", "Ghost", "Small", "Pogo", "Diver", "Evil", "Wheelie", "Dandrel"};
+    const QStringList pickUps = {"Key", "Bomb", "Burger", "Salad", "AirTank", "Trophy", "Egg", "Trampoline"};
+    for (int i = 0; i < creatures; ++i) {
+        QDomElement c = element(vontrels, QStringLiteral("Vontrel"), x(), y());
+        c.setAttribute(QStringLiteral("type"), creatureNames.at(i % creatureNames.size()));
     }
-    for (int i = 0; i < 1000; ++i) {
-        QDomElement sw = document.createElement("Switch");
-        sw.setAttribute("x", (i % 100) * 190);
-        sw.setAttribute("y", -(i / 100) * 300 - 64);
-        QDomElement door = document.createElement("Door");
-        door.setAttribute("x", (i % 100) * 190 + 80);
-        door.setAttribute("y", -(i / 100) * 300 - 96);
-        sw.appendChild(door);
-        entities.appendChild(sw);
-        QDomElement shark = document.createElement("Shark");
-        shark.setAttribute("x", (i % 100) * 190);
-        shark.setAttribute("y", -(i / 100) * 300 - 150);
-        entities.appendChild(shark);
+    for (int i = 0; i < pictures; ++i) {
+        QDomElement p = element(images, pictureNames.at(i % pictureNames.size()), between(0, width), -between(0, height));
+        // A handful of sizes, as pictures are placed from a few stock ones.
+        p.setAttribute(QStringLiteral("width"), 48 + (i % 7) * 40);
+        p.setAttribute(QStringLiteral("height"), 40 + (i % 5) * 36);
+        if (i % 3 == 0)
+            p.setAttribute(QStringLiteral("mirrored_h"), 1);
+        if (i % 11 == 0)
+            p.setAttribute(QStringLiteral("mirrored_v"), 1);
     }
-    for (int i = 0; i < 2000; ++i) {
-        QDomElement tree = document.createElement("tree");
-        tree.setAttribute("x", (i % 100) * 190);
-        tree.setAttribute("y", -(i / 100) * 200 - 160);
-        tree.setAttribute("width", 96);
-        tree.setAttribute("height", 160);
-        images.appendChild(tree);
+    while (count < objects) {
+        const int kind = between(0, 99);
+        if (kind < 45) {
+            QDomElement b = element(entities, kind < 3 ? QStringLiteral("MovingBox") : kind < 6 ? QStringLiteral("IceBox")
+                                                                                             : QStringLiteral("Box"),
+                                    x(), y());
+            b.setAttribute(QStringLiteral("width"), 32 * between(1, 12));
+            b.setAttribute(QStringLiteral("height"), 32 * between(1, 4));
+            if (kind < 3) {
+                QDomElement pos = document.createElement(QStringLiteral("Pos"));
+                pos.setAttribute(QStringLiteral("x"), x());
+                pos.setAttribute(QStringLiteral("y"), y());
+                b.appendChild(pos);
+            }
+        } else if (kind < 53) {
+            QDomElement sw = element(entities, kind < 51 ? QStringLiteral("Switch") : QStringLiteral("Schalter"), x(), y());
+            const int targets = between(1, 3);
+            for (int t = 0; t < targets && count < objects; ++t) {
+                // Most targets lie near their switch, some anywhere on the map.
+                const bool far = between(0, 3) == 0;
+                const int tx = far ? x() : qBound(0, sw.attribute("x").toInt() + between(-900, 900), width);
+                const int ty = far ? y() : sw.attribute("y").toInt() + between(-400, 400);
+                QDomElement target = element(sw, t == 1 ? QStringLiteral("Box") : QStringLiteral("Door"), tx, ty);
+                if (t == 1) {
+                    target.setAttribute(QStringLiteral("width"), 64);
+                    target.setAttribute(QStringLiteral("height"), 64);
+                }
+            }
+        } else if (kind < 56) {
+            QDomElement p = document.createElement(QStringLiteral("Portal"));
+            p.setAttribute(QStringLiteral("x1"), x());
+            p.setAttribute(QStringLiteral("y1"), y());
+            p.setAttribute(QStringLiteral("x2"), x());
+            p.setAttribute(QStringLiteral("y2"), y());
+            entities.appendChild(p);
+            ++count;
+        } else if (kind < 58) {
+            QDomElement a = element(entities, QStringLiteral("AreaConstraint"), x(), y());
+            a.setAttribute(QStringLiteral("ax"), x());
+            a.setAttribute(QStringLiteral("ay"), y());
+            a.setAttribute(QStringLiteral("aw"), between(200, 1500));
+            a.setAttribute(QStringLiteral("ah"), between(100, 600));
+        } else if (kind < 68) {
+            const QString names[] = {QStringLiteral("Shark"), QStringLiteral("BanBan"), QStringLiteral("HerpDerp")};
+            QDomElement e = element(entities, names[kind % 3], x(), y());
+            e.setAttribute(QStringLiteral("range"), between(64, 600));
+        } else if (kind < 78) {
+            QDomElement s = element(entities, kind < 76 ? QStringLiteral("Spikes") : QStringLiteral("NoJump"), x(), y());
+            s.setAttribute(QStringLiteral("width"), 32 * between(1, 8));
+            if (kind % 2)
+                s.setAttribute(QStringLiteral("mirror_v"), 1);
+        } else if (kind < 80) {
+            QDomElement s = element(entities, QStringLiteral("GreenSlime"), x(), y());
+            s.setAttribute(QStringLiteral("width"), 32 * between(1, 6));
+            s.setAttribute(QStringLiteral("height"), 32 * between(1, 3));
+        } else {
+            QDomElement p = element(entities, pickUps.at(kind % pickUps.size()), x(), y());
+            if (p.tagName() == QLatin1String("Trophy"))
+                p.setAttribute(QStringLiteral("name"), QStringLiteral("cup"));
+        }
     }
-    for (int i = 0; i < 200; ++i) {
-        QDomElement creature = document.createElement("Vontrel");
-        creature.setAttribute("type", "Vontrel");
-        creature.setAttribute("x", i * 64);
-        creature.setAttribute("y", -120);
-        vontrels.appendChild(creature);
+    if (written)
+        *written = count;
+    return document.toByteArray(1);
+}
+
+double median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// Seconds for one call of work, repeated until a few milliseconds have passed.
+double timeOf(const std::function<void()>& work, int minimumRepeats = 1)
+{
+    QElapsedTimer timer;
+    timer.start();
+    int repeats = 0;
+    do {
+        work();
+        ++repeats;
+    } while (repeats < minimumRepeats || timer.nsecsElapsed() < 3000000);
+    return timer.nsecsElapsed() / 1e9 / repeats;
+}
+
+struct Figure {
+    QString what;
+    QString baseline;
+    QString target;
+};
+
+void report(const Figure& figure, const QString& map, const QVector<double>& ratios, const QString& note = QString())
+{
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("%-58s %-6s vs %-46s %8.2fx (min %.2f, max %.2f)  target %s%s\n", qPrintable(figure.what),
+                qPrintable(map), qPrintable(figure.baseline), median(ratios), *low, *high, qPrintable(figure.target),
+                qPrintable(note));
+    std::fflush(stdout);
+}
+
+// Baseline and subject alternately, `rounds` times; the ratio of each pair.
+QVector<double> alternate(const std::function<double()>& baseline, const std::function<double()>& subject)
+{
+    QVector<double> ratios;
+    for (int i = 0; i < rounds; ++i) {
+        const double base = baseline();
+        const double cost = subject();
+        ratios.append(cost / base);
     }
-    return document;
+    return ratios;
+}
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+long residentKilobytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLong() * 4 : 0;
+}
+
+void runMap(int objects)
+{
+    auto scratch = TestSupport::enterScratchWorkdir();
+    int written = 0;
+    const QByteArray bytes = generatedMap(objects, &written);
+    const QString mapName = QStringLiteral("%1k").arg(objects / 1000);
+    const QString fileName = scratch->filePath(QStringLiteral("map.xml"));
+    {
+        QFile file(fileName);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    }
+    std::printf("\n== map of %d objects, %.2f MB ==\n", written, bytes.size() / 1e6);
+
+    // Memory: the same editor with an empty map, then with the map open.
+    auto window = TestSupport::showMainWindow();
+    window->resize(1280 + (window->width() - window->scrollArea->viewport()->width()),
+                   800 + (window->height() - window->scrollArea->viewport()->height()));
+    QApplication::processEvents();
+    window->newMap();
+    QApplication::processEvents();
+    const long before = residentKilobytes();
+    window->loadFromFile(fileName);
+    QApplication::processEvents();
+    const long after = residentKilobytes();
+    Canvas* canvas = window->canvas;
+    std::printf("canvas entries: %d, viewport %dx%d\n", canvas->entities.size(), window->scrollArea->viewport()->width(),
+                window->scrollArea->viewport()->height());
+    std::printf("%-58s %-6s %+.2f KB per object (%ld KB in all)  target +1 KB per object\n",
+                "editor memory after opening the map", qPrintable(mapName), double(after - before) / written,
+                after - before);
+
+    QImage screen(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    screen.fill(Qt::white);
+    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::gray);
+    QImage tile(64, 64, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::gray);
+    auto blit = [&] {
+        return timeOf([&] {
+            QPainter painter(&screen);
+            painter.drawImage(0, 0, frame);
+        });
+    };
+    const QRect shown(canvas->mapFrom(window->scrollArea->viewport(), QPoint(0, 0)), window->scrollArea->viewport()->size());
+
+    // Repaints of the shown part at both zooms, and of a small dirty rectangle.
+    for (double zoom : {1.0, 0.1}) {
+        Canvas::setScale(zoom);
+        const Figure figure{QStringLiteral("full repaint, zoom %1").arg(zoom), QStringLiteral("drawImage of 1280x800"),
+                            zoom == 1.0 ? QStringLiteral("6x") : QStringLiteral("25x")};
+        report(figure, mapName, alternate(blit, [&] { return timeOf([&] { canvas->repaint(shown); }); }));
+    }
+    Canvas::setScale(1.0);
+    {
+        const Figure figure{QStringLiteral("repaint of a 64x64 dirty rectangle"), QStringLiteral("drawImage of 64x64"),
+                            QStringLiteral("3x")};
+        const QRect dirty(shown.center(), QSize(64, 64));
+        report(figure, mapName, alternate([&] { return timeOf([&] {
+                                                 QPainter painter(&screen);
+                                                 painter.drawImage(100, 100, tile);
+                                             }); },
+                                          [&] { return timeOf([&] { canvas->repaint(dirty); }); }));
+    }
+
+    // Hit testing where nothing is hit, and a rubber band over the whole map.
+    QVector<QRect> rects;
+    for (Entity* e : qAsConst(canvas->entities))
+        rects.append(e->rect());
+    QPoint empty;
+    for (int tries = 0; tries < 100000; ++tries) {
+        const QPoint p(shown.left() + tries % 1280, shown.top() + (tries / 1280) % 800);
+        if (!canvas->entityAt(p)) {
+            empty = p;
+            break;
+        }
+    }
+    volatile int sink = 0;
+    auto scan = [&](const QRect& band) {
+        return timeOf([&] {
+            int hits = 0;
+            for (const QRect& r : qAsConst(rects))
+                hits += band.contains(r) ? 1 : 0;
+            sink = hits;
+        });
+    };
+    auto pointScan = [&] {
+        return timeOf([&] {
+            int hits = 0;
+            for (const QRect& r : qAsConst(rects))
+                hits += r.contains(empty) ? 1 : 0;
+            sink = hits;
+        });
+    };
+    report({QStringLiteral("entityAt where nothing is hit"), QStringLiteral("scan of a vector of rectangles"),
+            QStringLiteral("2x")},
+           mapName, alternate(pointScan, [&] { return timeOf([&] { sink = canvas->entityAt(empty) ? 1 : 0; }); }));
+    {
+        QRect whole;
+        for (const QRect& r : qAsConst(rects))
+            whole = whole.united(r);
+        whole.adjust(-10, -10, 10, 10);
+        canvas->selectOnly(nullptr);
+        QApplication::processEvents();
+        QVector<double> ratios;
+        for (int i = 0; i < rounds; ++i) {
+            const double base = scan(whole);
+            canvas->rubberBand = whole;
+            QElapsedTimer timer;
+            timer.start();
+            canvas->selectInRubberBand();
+            const double cost = timer.nsecsElapsed() / 1e9;
+            canvas->selectOnly(nullptr);
+            QApplication::processEvents();
+            ratios.append(cost / base);
+        }
+        report({QStringLiteral("rubber band over the whole map (selection only)"),
+                QStringLiteral("scan of a vector of rectangles"), QStringLiteral("3x")},
+               mapName, ratios);
+        canvas->rubberBand = QRect();
+    }
+
+    // Dragging 1000 selected objects spread over the shown part of the map.
+    {
+        Canvas::setScale(1.0);
+        QVector<Entity*> chosen;
+        QSet<Entity*> taken;
+        for (Entity* e : qAsConst(canvas->entities)) {
+            if (e->kind() == KindEntity && shown.contains(e->rect()) && chosen.size() < 1000) {
+                chosen.append(e);
+                taken.insert(e);
+            }
+        }
+        for (Entity* e : qAsConst(canvas->entities)) {
+            if (chosen.size() >= 1000)
+                break;
+            if (e->kind() == KindEntity && !taken.contains(e))
+                chosen.append(e);
+        }
+        // Selected as the canvas's own selection operations do it.
+        canvas->selectOnly(nullptr);
+        for (Entity* e : qAsConst(chosen)) {
+            e->setSelected(true);
+            canvas->selection.append(e);
+        }
+        canvas->update();
+        QApplication::processEvents();
+        Entity* handle = chosen.first();
+        const QPoint start = handle->rect().center();
+        PaintCounter counter;
+        canvas->installEventFilter(&counter);
+        auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(p), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(canvas, &event);
+        };
+        auto settle = [&] { QApplication::processEvents(); };
+        int step = 0;
+        QVector<double> moveRatios, releaseRatios, undoRatios, redoRatios;
+        int paintsPerStep = 0;
+        for (int i = 0; i < rounds; ++i) {
+            send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+            settle();
+            double base = blit();
+            counter.paints = 0;
+            QElapsedTimer timer;
+            timer.start();
+            const int moves = 5;
+            for (int m = 0; m < moves; ++m) {
+                ++step;
+                send(QEvent::MouseMove, start + QPoint(3 * (step % 40), 2 * (step % 30)), Qt::NoButton, Qt::LeftButton);
+                settle();
+            }
+            moveRatios.append(timer.nsecsElapsed() / 1e9 / moves / base);
+            paintsPerStep = qMax(paintsPerStep, (counter.paints + moves - 1) / moves);
+            base = blit();
+            timer.restart();
+            send(QEvent::MouseButtonRelease, start + QPoint(3 * (step % 40), 2 * (step % 30)), Qt::LeftButton, Qt::NoButton);
+            settle();
+            releaseRatios.append(timer.nsecsElapsed() / 1e9 / base);
+            base = blit();
+            timer.restart();
+            window->onUndo();
+            settle();
+            undoRatios.append(timer.nsecsElapsed() / 1e9 / base);
+            base = blit();
+            timer.restart();
+            window->onRedo();
+            settle();
+            redoRatios.append(timer.nsecsElapsed() / 1e9 / base);
+        }
+        canvas->removeEventFilter(&counter);
+        report({QStringLiteral("one mouse-move step dragging 1000 selected objects"), QStringLiteral("the 1280x800 blit"),
+                QStringLiteral("12x, one repaint")},
+               mapName, moveRatios, QStringLiteral("  (%1 repaint(s) per step)").arg(paintsPerStep));
+        report({QStringLiteral("mouse release of that drag"), QStringLiteral("the 1280x800 blit"), QStringLiteral("12x")},
+               mapName, releaseRatios);
+        report({QStringLiteral("its undo"), QStringLiteral("the 1280x800 blit"), QStringLiteral("12x")}, mapName, undoRatios);
+        report({QStringLiteral("its redo"), QStringLiteral("the 1280x800 blit"), QStringLiteral("12x")}, mapName, redoRatios);
+        canvas->selectOnly(nullptr);
+        settle();
+    }
+
+    // Open and save against the bare parser and writer.
+    {
+        QVector<double> ratios;
+        int loops = qMax(3, rounds / 3);
+        for (int i = 0; i < loops; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            {
+                QDomDocument document;
+                document.setContent(bytes);
+            }
+            const double base = timer.nsecsElapsed() / 1e9;
+            timer.restart();
+            window->loadFromFile(fileName);
+            ratios.append(timer.nsecsElapsed() / 1e9 / base);
+        }
+        report({QStringLiteral("Open (loadFromFile)"), QStringLiteral("QDomDocument::setContent of the bytes"),
+                QStringLiteral("1.2x")},
+               mapName, ratios);
+    }
+    {
+        QDomDocument equal;
+        equal.setContent(bytes);
+        const QString saved = scratch->filePath(QStringLiteral("saved.xml"));
+        const QString bare = scratch->filePath(QStringLiteral("bare.xml"));
+        QVector<double> ratios;
+        int loops = qMax(3, rounds / 3);
+        for (int i = 0; i < loops; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            {
+                QFile file(bare);
+                file.open(QIODevice::WriteOnly);
+                file.write(equal.toByteArray(1));
+            }
+            const double base = timer.nsecsElapsed() / 1e9;
+            timer.restart();
+            window->saveToFile(saved, false);
+            ratios.append(timer.nsecsElapsed() / 1e9 / base);
+        }
+        report({QStringLiteral("Save (saveToFile)"), QStringLiteral("toByteArray(1) of an equal document + write"),
+                QStringLiteral("1.3x")},
+               mapName, ratios);
+    }
+    window.reset();
+    Canvas::setScale(1.0);
 }
 
 } // namespace
 
-class BenchHugeMap : public QObject
+int main(int argc, char** argv)
 {
-    Q_OBJECT
-
-    std::unique_ptr<TestSupport::ScratchWorkdir> scratch;
-    std::unique_ptr<MainWindow> window;
-    QDomDocument document;
-
-private slots:
-    void initTestCase()
-    {
-        scratch = TestSupport::enterScratchWorkdir();
-        window = TestSupport::showMainWindow();
-        document = hugeMap();
-        window->canvas->readMap(document);
+    QApplication app(argc, argv);
+    QList<int> sizes = {20000, 40000};
+    const QStringList arguments = app.arguments();
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("-rounds") && i + 1 < arguments.size())
+            rounds = qMax(3, arguments.at(++i).toInt());
+        else if (arguments.at(i) == QLatin1String("-objects") && i + 1 < arguments.size())
+            sizes = {arguments.at(++i).toInt()};
     }
-
-    void cleanupTestCase()
-    {
-        window.reset();
-        scratch.reset();
-    }
-
-    void readMap()
-    {
-        QBENCHMARK_ONCE {
-            window->canvas->readMap(document);
-        }
-        QVERIFY(window->canvas->entities.size() > 12000);
-    }
-
-    void writeMap()
-    {
-        QString text;
-        QBENCHMARK {
-            QDomDocument out;
-            QDomElement root = out.createElement("Map");
-            QDomElement vontrels = out.createElement("Vontrels");
-            QDomElement entities = out.createElement("Entities");
-            QDomElement images = out.createElement("Images");
-            window->canvas->writeMap(out, root, entities, vontrels, images);
-            out.appendChild(root);
-            root.appendChild(vontrels);
-            root.appendChild(entities);
-            root.appendChild(images);
-            text = out.toString(1);
-        }
-        QVERIFY(!text.isEmpty());
-    }
-
-    void paintViewport_data()
-    {
-        QTest::addColumn<double>("zoom");
-        QTest::newRow("zoom 1") << 1.0;
-        QTest::newRow("zoom 0.1") << 0.1;
-    }
-
-    void paintViewport()
-    {
-        QFETCH(double, zoom);
-        Canvas::setScale(zoom);
-        QImage target(1280, 720, QImage::Format_ARGB32_Premultiplied);
-        Canvas* canvas = window->canvas;
-        // What a repaint of the visible part costs: the viewport over the middle of the map.
-        const QPoint middle(0, 3400);
-        QBENCHMARK {
-            QPainter painter(&target);
-            painter.translate(-middle * zoom);
-            canvas->paintMap(painter, QSize(7000, 7000), true);
-        }
-        Canvas::setScale(1.0);
-    }
-
-    void hitTest()
-    {
-        Canvas* canvas = window->canvas;
-        QBENCHMARK {
-            for (int x = 0; x < 7000; x += 700)
-                canvas->entityAt(QPoint(x, 3500));
-        }
-    }
-
-    void sortEntities()
-    {
-        QBENCHMARK {
-            window->canvas->sortEntities();
-        }
-    }
-};
-
-QTEST_MAIN(BenchHugeMap)
-#include "bench_hugemap.moc"
+    std::printf("median ratio of %d alternate timings against each baseline in the same run\n", rounds);
+    for (int objects : sizes)
+        runMap(objects);
+    return 0;
+}

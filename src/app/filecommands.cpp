@@ -15,6 +15,10 @@
 #include <QProcess>
 #include <QUrl>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const char* const TestMapFile = "testapp/xml/maps/demo.xml";
@@ -34,6 +38,14 @@ QString withMapSuffix(const QString& fileName)
     if (!QFileInfo(fileName).suffix().isEmpty())
         return fileName;
     return fileName + (fileName.endsWith(QLatin1Char('.')) ? QStringLiteral("xml") : QStringLiteral(".xml"));
+}
+
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    // glibc keeps freed heap pages for later allocations unless asked.
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
@@ -171,6 +183,11 @@ bool MainWindow::loadFromFile(const QString& fileName)
     history.clear();
     canvas->readMap(document);
     canvas->showContent();
+    // The document takes several times the memory of the entities built from
+    // it: let it go now, and hand the freed pages back to the system rather
+    // than keeping them for a process that may never need them again.
+    document = QDomDocument();
+    returnFreedMemory();
     setCurrentFile(fileName);
     markClean();
     updateUndoRedo();

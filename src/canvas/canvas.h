@@ -240,7 +240,7 @@ private:
     QMultiHash<Entity*, Entity*> dummiesOf; // target -> listed dummies standing for it
     QSet<Entity*> present;
     QSet<Entity*> adopted; // entities whose watcher is this canvas
-    QSet<Entity*> changedEntities;
+    QVector<Entity*> changedEntities; // may repeat; sorted out when indexed
     bool orderChanged = true;
     bool flushQueued = false;
     QVector<QRect> pendingUpdates; // widget pixels

@@ -68,14 +68,15 @@ void Canvas::entitiesChanged()
 
 void Canvas::entityChanged(Entity* entity)
 {
-    changedEntities.insert(entity);
+    // Cheap on purpose: selecting the whole map reports every entity.
+    changedEntities.append(entity);
     scheduleFlush();
 }
 
 void Canvas::entityDestroyed(Entity* entity)
 {
     adopted.remove(entity);
-    changedEntities.remove(entity);
+    changedEntities.removeAll(entity);
     for (auto it = idsOf.find(entity); it != idsOf.end() && it.key() == entity; ++it) {
         updateMapArea(index->bounds(it.value()));
         index->remove(it.value());

@@ -27,6 +27,34 @@ void SpatialIndex::clear()
     queryMark = 0;
 }
 
+bool SpatialIndex::isLarge(const QRect& r)
+{
+    return (cellOf(r.right()) - cellOf(r.left()) + 1) * (cellOf(r.bottom()) - cellOf(r.top()) + 1) > MaxCellsPerArea;
+}
+
+QVector<quint64> SpatialIndex::cellsOf(const Item& item)
+{
+    QVector<quint64> keys;
+    auto add = [&](const QRect& r) {
+        if (isLarge(r))
+            return;
+        for (qint64 c = cellOf(r.left()); c <= cellOf(r.right()); ++c) {
+            for (qint64 row = cellOf(r.top()); row <= cellOf(r.bottom()); ++row)
+                keys.append(key(c, row));
+        }
+    };
+    if (item.areas.isEmpty()) {
+        add(item.bounds);
+        return keys;
+    }
+    for (const QRect& r : item.areas)
+        add(r);
+    // Areas of one item often share cells (a line cut into pieces).
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
 void SpatialIndex::insert(int id, const QVector<QRect>& areas)
 {
     if (id < 0)
@@ -36,30 +64,23 @@ void SpatialIndex::insert(int id, const QVector<QRect>& areas)
         items.resize(id + 1);
     Item& item = items[id];
     item.listed = true;
-    item.areas.clear();
     for (const QRect& area : areas) {
         const QRect r = area.normalized();
         if (r.isEmpty())
             continue;
         item.areas.append(r);
         item.bounds = item.bounds.isNull() ? r : item.bounds.united(r);
+        item.large = item.large || isLarge(r);
     }
-    for (const QRect& r : qAsConst(item.areas)) {
-        const qint64 c0 = cellOf(r.left()), c1 = cellOf(r.right());
-        const qint64 r0 = cellOf(r.top()), r1 = cellOf(r.bottom());
-        if ((c1 - c0 + 1) * (r1 - r0 + 1) > MaxCellsPerArea) {
-            item.large = true;
-            continue;
-        }
-        for (qint64 c = c0; c <= c1; ++c) {
-            for (qint64 row = r0; row <= r1; ++row)
-                item.cells.append(key(c, row));
-        }
-    }
-    // Areas of one item often share cells (a line cut into pieces).
-    std::sort(item.cells.begin(), item.cells.end());
-    item.cells.erase(std::unique(item.cells.begin(), item.cells.end()), item.cells.end());
-    for (quint64 cell : qAsConst(item.cells))
+    // One area, or several inside the first: the bounds say it all.
+    if (item.areas.size() > 1 && std::all_of(item.areas.cbegin(), item.areas.cend(),
+                                             [&](const QRect& r) { return item.areas.first().contains(r); }))
+        item.areas.resize(1);
+    if (item.areas.size() <= 1)
+        item.areas = QVector<QRect>();
+    else
+        item.areas.squeeze();
+    for (quint64 cell : cellsOf(item))
         cells[cell].append(id);
     if (item.large)
         large.append(id);
@@ -70,7 +91,7 @@ void SpatialIndex::remove(int id)
     if (id < 0 || id >= items.size() || !items.at(id).listed)
         return;
     Item& item = items[id];
-    for (quint64 cell : qAsConst(item.cells)) {
+    for (quint64 cell : cellsOf(item)) {
         auto it = cells.find(cell);
         if (it == cells.end())
             continue;
@@ -95,6 +116,10 @@ QRect SpatialIndex::bounds(int id) const
 
 bool SpatialIndex::intersects(const Item& item, const QRect& rect) const
 {
+    if (!item.bounds.intersects(rect))
+        return false;
+    if (item.areas.isEmpty())
+        return true;
     for (const QRect& area : item.areas) {
         if (area.intersects(rect))
             return true;

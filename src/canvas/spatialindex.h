@@ -25,15 +25,18 @@ public:
 
 private:
     struct Item {
-        QVector<QRect> areas;
-        QVector<quint64> cells;
         QRect bounds;
+        // The areas when there is more than one; a single area is the bounds.
+        QVector<QRect> areas;
         bool listed = false;
         bool large = false;
     };
 
     static qint64 cellOf(int coordinate);
     static quint64 key(qint64 column, qint64 row);
+    static bool isLarge(const QRect& area);
+    // The cells an item is listed in; kept small instead of stored per item.
+    static QVector<quint64> cellsOf(const Item& item);
     bool intersects(const Item& item, const QRect& rect) const;
 
     QHash<quint64, QVector<int>> cells;

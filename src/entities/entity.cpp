@@ -41,7 +41,7 @@ void Entity::init(const QString& typeName, int kind, QPoint position, bool resiz
     connectedSwitch = nullptr;
     if (kind == KindVontrel)
         attributes.insert(QStringLiteral("leader"), QStringLiteral("0"));
-    image = ImageCache::load(EntityTypes::imageFileFor(kind, typeName));
+    image = ImageCache::forType(kind, typeName);
     typeName_ = typeName;
     kind_ = kind;
     this->position = position;

@@ -1,5 +1,7 @@
 #include "imagecache.h"
 
+#include "entitytypes.h"
+
 #include <QCache>
 #include <QDir>
 #include <QHash>
@@ -30,6 +32,18 @@ struct TransformKey {
 uint qHash(const TransformKey& key, uint seed = 0)
 {
     return ::qHash(key.picture, seed) ^ ::qHash(key.width * 31 + key.height * 7 + key.mirroring, seed);
+}
+
+struct BatchState {
+    int depth = 0;
+    QString folder; // the working folder, with a trailing slash
+    QHash<QPair<int, QString>, QImage> byType;
+};
+
+BatchState& batch()
+{
+    static BatchState state;
+    return state;
 }
 
 QCache<TransformKey, QImage>& transformedCache()
@@ -66,7 +80,8 @@ QImage ImageCache::load(const QString& fileName)
     if (fileName.isEmpty())
         return QImage();
     // Keyed by absolute path: the same relative name means another file in another working folder.
-    const QString key = QDir::current().absoluteFilePath(fileName);
+    const QString key = batch().depth > 0 && QDir::isRelativePath(fileName) ? batch().folder + fileName
+                                                                             : QDir::current().absoluteFilePath(fileName);
     auto it = cache().constFind(key);
     if (it != cache().constEnd())
         return it.value();
@@ -76,8 +91,39 @@ QImage ImageCache::load(const QString& fileName)
     return image;
 }
 
+QImage ImageCache::forType(int kind, const QString& typeName)
+{
+    BatchState& state = batch();
+    if (state.depth == 0)
+        return load(EntityTypes::imageFileFor(kind, typeName));
+    const QPair<int, QString> key(kind, typeName);
+    auto it = state.byType.constFind(key);
+    if (it != state.byType.constEnd())
+        return it.value();
+    const QImage image = load(EntityTypes::imageFileFor(kind, typeName));
+    state.byType.insert(key, image);
+    return image;
+}
+
+ImageCache::Batch::Batch()
+{
+    BatchState& state = batch();
+    if (state.depth++ == 0) {
+        state.folder = QDir::currentPath() + QLatin1Char('/');
+        state.byType.clear();
+    }
+}
+
+ImageCache::Batch::~Batch()
+{
+    BatchState& state = batch();
+    if (--state.depth == 0)
+        state.byType.clear();
+}
+
 void ImageCache::clear()
 {
     cache().clear();
     transformedCache().clear();
+    batch().byType.clear();
 }

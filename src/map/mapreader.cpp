@@ -5,6 +5,7 @@
 #include "doorentity.h"
 #include "dummyentity.h"
 #include "entity.h"
+#include "imagecache.h"
 #include "imageentity.h"
 #include "mapformat.h"
 #include "mapmath.h"
@@ -19,6 +20,7 @@
 #include <QDomElement>
 #include <QDomNamedNodeMap>
 #include <QDomNodeList>
+#include <QSet>
 
 using MapFormat::intAttribute;
 
@@ -33,6 +35,40 @@ QPoint positionOf(const QDomElement& element)
 {
     return QPoint(intAttribute(element, attrX, 0), intAttribute(element, attrY, 0));
 }
+
+// While a map is read, equal attribute names, short values and type names
+// share one string: thousands of entities otherwise each keep their own copy
+// of "z", "60" or "Box" long after the document is gone.
+QSet<QString>* sharedTexts = nullptr;
+
+QString shared(const QString& text)
+{
+    if (!sharedTexts)
+        return text;
+    auto it = sharedTexts->constFind(text);
+    if (it != sharedTexts->constEnd())
+        return *it;
+    sharedTexts->insert(text);
+    return text;
+}
+
+// Short values are the numbers and flags that repeat; long ones are left alone.
+QString sharedValue(const QString& text)
+{
+    return text.size() <= 8 ? shared(text) : text;
+}
+
+class SharedTexts
+{
+public:
+    SharedTexts() { sharedTexts = &texts; }
+    ~SharedTexts() { sharedTexts = nullptr; }
+    SharedTexts(const SharedTexts&) = delete;
+    SharedTexts& operator=(const SharedTexts&) = delete;
+
+private:
+    QSet<QString> texts;
+};
 
 // The object of every rule but the switch (which reads its children through
 // the canvas) and the water (which is no object).
@@ -92,9 +128,11 @@ Entity* readCreature(const QDomElement& element)
         const QDomAttr attribute = attributes.item(i).toAttr();
         const QString name = attribute.name();
         if (name != QLatin1String("type") && name != attrX && name != attrY)
-            creature->attributes.insert(name, attribute.value());
+            creature->attributes.insert(shared(name), sharedValue(attribute.value()));
     }
-    creature->attributes.insert(QStringLiteral("leader"), element.attribute(QStringLiteral("leader"), QStringLiteral("0")));
+    creature->attributes.insert(QStringLiteral("leader"),
+                                sharedValue(element.attribute(QStringLiteral("leader"), QStringLiteral("0"))));
+    creature->typeName_ = shared(creature->typeName_);
     return creature;
 }
 
@@ -177,6 +215,8 @@ void moveAllFar(Canvas& canvas, qint64 dx, qint64 dy)
 void Canvas::readMap(const QDomDocument& document)
 {
     clearMap();
+    const ImageCache::Batch pictures;
+    const SharedTexts texts;
 
     const QDomElement root = document.elementsByTagName(QStringLiteral("Map")).item(0).toElement();
     const MapProperties properties = MapFormat::readProperties(root);
@@ -269,10 +309,11 @@ void Canvas::readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>&
 
 void Canvas::readExtraAttributes(Entity* entity, const QDomNamedNodeMap& attributes)
 {
+    entity->typeName_ = shared(entity->typeName_);
     for (int i = 0; i < attributes.count(); ++i) {
         const QDomAttr attribute = attributes.item(i).toAttr();
         if (!MapFormat::isFixedAttribute(attribute.name()))
-            entity->attributes.insert(attribute.name(), attribute.value());
+            entity->attributes.insert(shared(attribute.name()), sharedValue(attribute.value()));
     }
 }
 
