@@ -109,9 +109,15 @@ bool MapFile::parse(const QByteArray& bytes, QDomDocument& document)
     QString text;
     if (!checkEncoding(bytes, text))
         return false;
-    if (!scan(text, document)) {
-        document = QDomDocument();
+    if (!scan(text))
         return false;
+
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(text, false, &message, &line, &column)) {
+        document = QDomDocument();
+        return fail(message, line, column);
     }
     return true;
 }
@@ -138,7 +144,7 @@ bool MapFile::checkEncoding(const QByteArray& bytes, QString& text)
     return fail(QStringLiteral("the text is not valid UTF-8"), line, column);
 }
 
-bool MapFile::scan(const QString& text, QDomDocument& document)
+bool MapFile::scan(const QString& text)
 {
     // The streaming reader checks an element's attributes against each other
     // pairwise, so an element with a hundred thousand attributes would stall
@@ -193,11 +199,6 @@ bool MapFile::scan(const QString& text, QDomDocument& document)
     }
 
     QXmlStreamReader reader(text);
-    // As the DOM parser reads without namespaces: prefixed names stay whole.
-    reader.setNamespaceProcessing(false);
-    // A default document is a null node that takes no children; this one is real.
-    document = QDomDocument(QDomDocumentType());
-    QDomNode current = document;
     int depth = 0;
     qint64 nodes = 0;
     qint64 totalAttributes = 0;
@@ -217,44 +218,19 @@ bool MapFile::scan(const QString& text, QDomDocument& document)
                 return failHere(QStringLiteral("the file has more than %1 attributes").arg(maxTotalAttributes));
             if (++nodes > maxElements)
                 return failHere(QStringLiteral("the file has more than %1 elements").arg(maxElements));
-            {
-                QDomElement element = document.createElement(reader.qualifiedName().toString());
-                const QXmlStreamAttributes attributes = reader.attributes();
-                for (const QXmlStreamAttribute& attribute : attributes)
-                    element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
-                current = current.appendChild(element);
-            }
             break;
         case QXmlStreamReader::EndElement:
             --depth;
-            current = current.parentNode();
             break;
         case QXmlStreamReader::Characters:
-            // Whitespace between elements is no node, as with the DOM parser.
             if (reader.isWhitespace())
                 break;
-            if (++nodes > maxElements)
-                return failHere(QStringLiteral("the file has more than %1 elements").arg(maxElements));
-            if (reader.isCDATA()) {
-                current.appendChild(document.createCDATASection(reader.text().toString()));
-            } else if (current.lastChild().isText() && !current.lastChild().isCDATASection()) {
-                // Text split around a character reference is one text node.
-                QDomText previous = current.lastChild().toText();
-                previous.appendData(reader.text().toString());
-            } else {
-                current.appendChild(document.createTextNode(reader.text().toString()));
-            }
-            break;
+            Q_FALLTHROUGH();
         case QXmlStreamReader::Comment:
-            if (++nodes > maxElements)
-                return failHere(QStringLiteral("the file has more than %1 elements").arg(maxElements));
-            current.appendChild(document.createComment(reader.text().toString()));
-            break;
         case QXmlStreamReader::ProcessingInstruction:
+            // Texts and comments become DOM nodes as well.
             if (++nodes > maxElements)
                 return failHere(QStringLiteral("the file has more than %1 elements").arg(maxElements));
-            current.appendChild(document.createProcessingInstruction(reader.processingInstructionTarget().toString(),
-                                                                     reader.processingInstructionData().toString()));
             break;
         default:
             break;

@@ -29,9 +29,9 @@ struct MapFileError
 // The DOM parser recurses once per nesting level and expands entities without a
 // budget that would help here, and the DOM's node lists are slow to walk for
 // elements with very many attributes; a hostile file could crash or stall the
-// editor through any of these. Every file is therefore read with a streaming
-// reader against limits far below what the libraries survive and far above
-// what any map needs, and that same pass builds the DOM.
+// editor through any of these. Every file is therefore scanned once with a
+// streaming reader before the DOM is built, against limits far below what the
+// libraries survive and far above what any map needs.
 class MapFile
 {
 public:
@@ -77,8 +77,7 @@ public:
 private:
     bool fail(const QString& message, int line = 0, int column = 0);
     bool checkEncoding(const QByteArray& bytes, QString& text);
-    // Checks the text against the limits and builds the document in the same pass.
-    bool scan(const QString& text, QDomDocument& document);
+    bool scan(const QString& text);
 
     MapFileError lastError;
 };
