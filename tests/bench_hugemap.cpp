@@ -6,6 +6,7 @@
 #include "canvas.h"
 #include "entity.h"
 #include "mainwindow.h"
+#include "mapfile.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -18,6 +19,9 @@
 #include <QSet>
 #include <QTextStream>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -237,6 +241,10 @@ void runMap(int objects)
     QApplication::processEvents();
     window->newMap();
     QApplication::processEvents();
+#ifdef __GLIBC__
+    // Whatever an earlier map left in the heap must not hide this one's growth.
+    malloc_trim(0);
+#endif
     const long before = residentKilobytes();
     window->loadFromFile(fileName);
     QApplication::processEvents();
@@ -437,6 +445,31 @@ void runMap(int objects)
         report({QStringLiteral("Open (loadFromFile)"), QStringLiteral("QDomDocument::setContent of the bytes"),
                 QStringLiteral("1.2x")},
                mapName, ratios);
+        // Where Open's time goes: the checked parse, and building the entities.
+        QVector<double> loadRatios, readRatios;
+        for (int i = 0; i < loops; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            {
+                QDomDocument document;
+                document.setContent(bytes);
+            }
+            const double base = timer.nsecsElapsed() / 1e9;
+            QDomDocument document;
+            MapFile file;
+            timer.restart();
+            file.load(fileName, document);
+            loadRatios.append(timer.nsecsElapsed() / 1e9 / base);
+            timer.restart();
+            canvas->readMap(document);
+            readRatios.append(timer.nsecsElapsed() / 1e9 / base);
+        }
+        report({QStringLiteral("  of it: MapFile::load (checks and parse)"), QStringLiteral("the same"),
+                QStringLiteral("-")},
+               mapName, loadRatios);
+        report({QStringLiteral("  of it: Canvas::readMap (building the entities)"), QStringLiteral("the same"),
+                QStringLiteral("-")},
+               mapName, readRatios);
     }
     {
         QDomDocument equal;
