@@ -85,6 +85,15 @@ void Canvas::entityDestroyed(Entity* entity)
     }
     idsOf.remove(entity);
     dummiesOf.remove(entity);
+    // A dummy that let go of its target before it went is still listed as standing for it.
+    if (entity->kind() == KindNone) {
+        for (auto it = dummiesOf.begin(); it != dummiesOf.end();) {
+            if (it.value() == entity)
+                it = dummiesOf.erase(it);
+            else
+                ++it;
+        }
+    }
     present.remove(entity);
 }
 
