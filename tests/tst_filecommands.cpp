@@ -234,26 +234,24 @@ private slots:
         QCOMPARE(window->currentFile, QString());
     }
 
-    void openingAFileWithoutMapContent()
+    void openingAFileWithoutMapContentIsRefused()
     {
+        // Opened as an empty map, the next Save would overwrite the notes.
         openPrevious();
+        const int before = window->canvas->entities.size();
         const QString other = path(QStringLiteral("other.xml"));
-        writeFile(other, "<Notes>\n <Note text=\"not a map\"/>\n</Notes>\n");
+        const QByteArray notes = "<Notes>\n <Note text=\"not a map\"/>\n</Notes>\n";
+        writeFile(other, notes);
 
         window->openMap(other);
 
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
-        QVERIFY(window->canvas->entities.isEmpty());
-        QVERIFY(!window->canvas->hasWater);
-        const MapProperties p = window->mapPropertiesDialog->values;
-        QCOMPARE(p.name, QStringLiteral("new map"));
-        QCOMPARE(p.author, QStringLiteral("Quillmoor Works"));
-        QCOMPARE(p.description, QStringLiteral("a new level"));
-        QCOMPARE(p.difficulty, 3);
-        QVERIFY(p.visible);
-        QCOMPARE(window->currentFile, other);
-        QCOMPARE(window->windowTitle(), title(other));
-        QCOMPARE(window->recentFiles.value(0), other);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QStringLiteral("not a map file")), qPrintable(messages.first()));
+        QCOMPARE(window->canvas->entities.size(), before);
+        QCOMPARE(window->mapPropertiesDialog->values.name, QStringLiteral("previous"));
+        QCOMPARE(window->currentFile, path(QStringLiteral("previous.xml")));
+        QVERIFY(!window->recentFiles.contains(other));
+        QCOMPARE(readFile(other), notes);
     }
 
     void openAsksWithTheMapFileDialog()

@@ -12,6 +12,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QTest>
+#include <QTextCodec>
 
 namespace {
 
@@ -111,7 +112,24 @@ private slots:
         QTest::newRow("binary garbage") << garbage(20000) << QStringLiteral("NUL bytes") << 1 << -1;
         QTest::newRow("NUL in text") << QByteArray("<Map>\n <Entities>\0</Entities>\n</Map>\n", 36)
                                      << QStringLiteral("NUL bytes") << 2 << 12;
-        QTest::newRow("UTF-16 text") << QByteArray("<\0M\0a\0p\0/\0>\0", 12) << QStringLiteral("NUL bytes") << 1 << 2;
+        QTest::newRow("UTF-16 without byte order mark, little end first")
+            << QByteArray("<\0M\0a\0p\0/\0>\0", 12) << QStringLiteral("UTF-16 without a byte order mark") << 0 << 0;
+        QTest::newRow("UTF-16 without byte order mark, big end first")
+            << QByteArray("\0<\0M\0a\0p\0/\0>", 12) << QStringLiteral("UTF-16 without a byte order mark") << 0 << 0;
+        QTest::newRow("declared encoding nobody knows")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"x-martian\"?>\n<Map/>\n")
+            << QStringLiteral("\"x-martian\", an encoding the editor does not know") << 0 << 0;
+        QTest::newRow("XML without a map") << QByteArray("<Notes>\n <Note text=\"hello\"/>\n</Notes>\n")
+                                           << QStringLiteral("not a map file") << 0 << 0;
+        QTest::newRow("namespace prefix on an attribute")
+            << QByteArray("<Map xmlns:a=\"u\"><Entities><Goal a:b=\"1\"/></Entities></Map>")
+            << QStringLiteral("the attribute \"a:b\" has a namespace prefix") << 1 << 43;
+        QTest::newRow("namespace prefix shadowing a fixed attribute")
+            << QByteArray("<Map xmlns:a=\"u\">\n<Entities><Goal x=\"1\" a:x=\"2\"/></Entities></Map>")
+            << QStringLiteral("the attribute \"a:x\" has a namespace prefix") << 2 << 32;
+        QTest::newRow("namespace prefix on an element")
+            << QByteArray("<Map xmlns:a=\"u\"><Entities><a:Box/></Entities></Map>")
+            << QStringLiteral("the element \"a:Box\" has a namespace prefix") << 1 << 36;
         QTest::newRow("Latin-1 text") << QByteArray("<Map>\n <Entities name=\"Zo\xeb\"/>\n</Map>\n")
                                       << QStringLiteral("not valid UTF-8") << 2 << 20;
         QTest::newRow("100000 attributes") << manyAttributes(100000)
@@ -229,7 +247,7 @@ private slots:
         QDomDocument document;
         QVERIFY(!mapFile.load(file, document));
         QCOMPARE(mapFile.error().message,
-                 QStringLiteral("the file is too large for a map (70 MiB; the limit is 64 MiB)"));
+                 QStringLiteral("the file is too large for a map file (70 MiB; the limit is 64 MiB)"));
         QVERIFY(!mapFile.error().hasPosition());
     }
 
@@ -252,17 +270,27 @@ private slots:
         QCOMPARE(mapFile.error().message, reason);
     }
 
-    void textIsAlwaysUtf8_data()
+    void textIsReadInItsEncoding_data()
     {
         QTest::addColumn<QByteArray>("content");
-        const QByteArray map = "<Map name=\"Zo\xc3\xab \xe6\x97\xa5\xe6\x9c\xac\"/>\n";
+        const QString name = QStringLiteral("Zo\u00eb \u65e5\u672c");
+        const QByteArray map = "<Map name=\"" + name.toUtf8() + "\"/>\n";
+        auto utf16 = [&](QTextCodec* codec) {
+            QTextCodec::ConverterState withMark(QTextCodec::DefaultConversion);
+            return codec->fromUnicode(QString::fromUtf8(map).constData(), QString::fromUtf8(map).size(), &withMark);
+        };
         QTest::newRow("no declaration") << map;
         QTest::newRow("byte order mark") << "\xef\xbb\xbf" + map;
-        QTest::newRow("declared Latin-1") << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + map;
-        QTest::newRow("declared UTF-16") << "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + map;
+        QTest::newRow("declared UTF-8") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + map;
+        // An 8-bit file can only name UTF-16 by mistake.
+        QTest::newRow("UTF-16 declared in 8-bit text") << "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + map;
+        QTest::newRow("UTF-16, little end first, with byte order mark") << utf16(QTextCodec::codecForName("UTF-16LE"))
+                                                                       .prepend("\xff\xfe");
+        QTest::newRow("UTF-16, big end first, with byte order mark") << utf16(QTextCodec::codecForName("UTF-16BE"))
+                                                                    .prepend("\xfe\xff");
     }
 
-    void textIsAlwaysUtf8()
+    void textIsReadInItsEncoding()
     {
         QFETCH(QByteArray, content);
         const QString file = scratch->filePath(QStringLiteral("text.xml"));
@@ -271,6 +299,49 @@ private slots:
         QDomDocument document;
         QVERIFY2(mapFile.load(file, document), qPrintable(mapFile.error().describe()));
         QCOMPARE(document.documentElement().attribute(QStringLiteral("name")), QStringLiteral("Zo\u00eb \u65e5\u672c"));
+    }
+
+    void declaredEightBitEncodingIsReadAsDeclaredAndSavedAsUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("name"); // in that encoding
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ISO-8859-1") << QByteArray("ISO-8859-1") << QByteArray("Zo\xeb & Ren\xe9" "e") << QStringLiteral("Zo\u00eb & Ren\u00e9e");
+        QTest::newRow("windows-1252") << QByteArray("windows-1252") << QByteArray("\x80 5 \x96 \x93quoted\x94")
+                                      << QStringLiteral("\u20ac 5 \u2013 \u201cquoted\u201d");
+        QTest::newRow("lower case, single quotes") << QByteArray("iso-8859-1") << QByteArray("gar\xe7on")
+                                                   << QStringLiteral("gar\u00e7on");
+    }
+
+    void declaredEightBitEncodingIsReadAsDeclaredAndSavedAsUtf8()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, name);
+        QFETCH(QString, expected);
+        const QByteArray quote = encoding == encoding.toLower() ? "'" : "\"";
+        const QByteArray escapedName = QByteArray(name).replace("&", "&amp;");
+        const QString file = scratch->filePath(QStringLiteral("old.xml"));
+        writeFile(file, "<?xml version=\"1.0\" encoding=" + quote + encoding + quote + "?>\n<Map name=\"" + escapedName
+                            + "\"><Entities><Goal x=\"0\" y=\"-64\" note=\"" + escapedName + "\"/></Entities></Map>\n");
+        auto window = TestSupport::showMainWindow();
+        QStringList messages;
+        window->showFileError = [&](const QString&, const QString& text) { messages << text; };
+        window->openMap(file);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QCOMPARE(window->mapPropertiesDialog->values.name, expected);
+
+        const QString saved = scratch->filePath(QStringLiteral("saved.xml"));
+        QVERIFY(window->saveToFile(saved, true));
+        const QByteArray bytes = readFile(saved);
+        QVERIFY2(!bytes.startsWith("<?xml"), "a saved map carries no declaration");
+        QVERIFY(bytes.contains("name=\"" + expected.toHtmlEscaped().toUtf8().replace("&quot;", "\"") + "\""));
+        QDomDocument document;
+        MapFile mapFile;
+        QVERIFY2(mapFile.load(saved, document), qPrintable(mapFile.error().describe()));
+        QCOMPARE(document.documentElement().attribute(QStringLiteral("name")), expected);
+        QCOMPARE(document.documentElement().firstChildElement(QStringLiteral("Entities")).firstChildElement()
+                     .attribute(QStringLiteral("note")),
+                 expected);
     }
 
     void extremeContentIsReadAndSaved_data()

@@ -960,8 +960,16 @@ private slots:
             << QPoint(100, 500) << QSize(32, 32) << 0 << 0 << 0 << boxElement(100, -32, 32, 32);
         QTest::newRow("adjustments are taken off")
             << QPoint(10, 20) << QSize(64, 64) << 0 << 5 << 2 << boxElement(5, -66, 64, 64);
-        QTest::newRow("water alone keeps its height")
-            << QPoint() << QSize() << 300 << 0 << 0 << QStringLiteral("<Water y=\"300\"/>");
+        // The reader centres empty content on the canvas's middle line (3500),
+        // so that line stands in for the missing bottom edge.
+        QTest::newRow("water alone is measured from the canvas's middle")
+            << QPoint() << QSize() << 300 << 0 << 0 << QStringLiteral("<Water y=\"-3200\"/>");
+        QTest::newRow("water on the lowest bottom edge lifts the map by one unit")
+            << QPoint(100, 500) << QSize(32, 32) << 532 << 0 << 0
+            << QStringLiteral("<Water y=\"-1\"/>") + boxElement(100, -33, 32, 32);
+        QTest::newRow("water on the zero line of an adjusted map lifts it too")
+            << QPoint(100, 500) << QSize(32, 32) << 542 << 0 << 10
+            << QStringLiteral("<Water y=\"-1\"/>") + boxElement(100, -43, 32, 32);
         QTest::newRow("water with objects is shifted like them")
             << QPoint(100, 500) << QSize(32, 32) << 600 << 0 << 0
             << QStringLiteral("<Water y=\"68\"/>") + boxElement(100, -32, 32, 32);
@@ -1079,6 +1087,14 @@ private slots:
                               "<Switch x=\"10\" y=\"-20\"><Box x=\"11\" y=\"-19\" height=\"9\"/>"
                               "<MovingBox x=\"10\" y=\"-20\"><Pos x=\"15\" y=\"-15\"/></MovingBox></Switch>"
                               "<tree x=\"11\" y=\"-19\" x_offset=\"2\" y_offset=\"3\"/></Entities>");
+        QTest::newRow("area and portal attributes move only on their own elements")
+            << QStringLiteral("<Entities><Goal x=\"1\" y=\"1\" ax=\"5\" ay=\"5\" x1=\"5\" y2=\"5\"/>"
+                              "<Switch x=\"0\" y=\"0\"><AreaConstraint x=\"0\" y=\"0\" ax=\"1\" ay=\"1\"/>"
+                              "<Portal x1=\"1\" y1=\"1\" x2=\"2\" y2=\"2\" ax=\"3\"/></Switch></Entities>")
+            << 10 << -20
+            << QStringLiteral("<Entities><Goal x=\"11\" y=\"-19\" ax=\"5\" ay=\"5\" x1=\"5\" y2=\"5\"/>"
+                              "<Switch x=\"10\" y=\"-20\"><AreaConstraint x=\"10\" y=\"-20\" ax=\"11\" ay=\"-19\"/>"
+                              "<Portal x1=\"11\" y1=\"-19\" x2=\"12\" y2=\"-18\" ax=\"3\"/></Switch></Entities>");
         QTest::newRow("missing attributes are not added")
             << QStringLiteral("<Entities><Lamp color=\"red\"><Pos/></Lamp></Entities>") << 10 << 10
             << QStringLiteral("<Entities><Lamp color=\"red\"><Pos/></Lamp></Entities>");

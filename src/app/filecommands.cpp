@@ -149,11 +149,16 @@ bool MainWindow::maybeSave()
 bool MainWindow::writeMapFile(const QString& fileName)
 {
     currentPath = QFileInfo(fileName).absolutePath();
-    // Taking the properties stamps the date and raises the version, whether or
-    // not the file is written afterwards.
+    // Taking the properties stamps the date and raises the version; a save
+    // that did not happen gives both back, or the next one would skip a version.
+    const MapProperties before = mapPropertiesDialog->values;
     QDomDocument document;
     MapFile::buildDocument(*canvas, document);
-    return mapFile.save(fileName, document);
+    if (mapFile.save(fileName, document))
+        return true;
+    mapPropertiesDialog->values.version = before.version;
+    mapPropertiesDialog->values.date = before.date;
+    return false;
 }
 
 bool MainWindow::saveToFile(const QString& fileName, bool updateCurrent)

@@ -120,6 +120,9 @@ public:
     QStringList recentFiles;
     QSignalMapper* recentMapper = nullptr;
     bool modifiedOutsideHistory = false;
+    // A settings file that was there but could not be read: moved aside
+    // before the settings are next written to that name.
+    QString refusedSettingsFile;
 
     // Every Open, Save and test run reads and writes through it.
     MapFile mapFile;

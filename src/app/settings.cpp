@@ -8,12 +8,11 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSignalMapper>
-#include <QTextStream>
 
 namespace {
 const int maxRecentFiles = 5;
@@ -60,16 +59,53 @@ QPoint visiblePosition(QPoint pos, QSize size)
     return QPoint(area.left() + qMax(0, (area.width() - size.width()) / 2),
                   area.top() + qMax(0, (area.height() - size.height()) / 2));
 }
+
+// The settings file goes through the same guards as a map, with limits fit
+// for a handful of elements: a hostile or broken file must not crash, stall
+// or exhaust the editor at every start.
+MapFile settingsFile()
+{
+    MapFile file;
+    file.kind = QStringLiteral("settings");
+    file.requireMapContent = false;
+    file.maxFileSize = 1024 * 1024;
+    file.maxDepth = 32;
+    file.maxElements = 10000;
+    file.maxAttributes = 64;
+    file.maxTotalAttributes = 40000;
+    return file;
+}
+
+// A free name beside fileName for a file kept aside.
+QString asideName(const QString& fileName)
+{
+    const QString base = fileName + QStringLiteral(".refused");
+    QString name = base;
+    for (int i = 2; QFileInfo(name).exists() || QFileInfo(name).isSymLink(); ++i)
+        name = base + QLatin1Char('.') + QString::number(i);
+    return name;
+}
 } // namespace
 
 bool MainWindow::loadSettings(const QString& fileName)
 {
     QDomDocument document;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    if (!document.setContent(&file)) {
-        file.close();
+    MapFile file = settingsFile();
+    if (!file.load(fileName, document)) {
+        const QFileInfo info(fileName);
+        // No file at all is the first start, nothing to tell.
+        if (!info.exists() && !info.isSymLink())
+            return false;
+        // A regular file that was refused still holds the recent files and
+        // the window's place: it is moved aside at close, not overwritten. A
+        // device or pipe is never replaced anyway.
+        QString kept;
+        if (info.isFile()) {
+            refusedSettingsFile = fileName;
+            kept = QStringLiteral("; it will be kept as %1").arg(asideName(fileName));
+        }
+        showStatus(QStringLiteral("Settings not read from %1 (%2): the editor starts with its defaults%3.")
+                       .arg(fileName, file.error().describe(), kept));
         return false;
     }
 
@@ -118,8 +154,6 @@ bool MainWindow::loadSettings(const QString& fileName)
         recent.append(files.item(i).toElement().attribute(QStringLiteral("name"), QString()));
     recentFiles = recent;
     rebuildRecentMenu();
-
-    file.close();
     return true;
 }
 
@@ -160,20 +194,15 @@ bool MainWindow::saveSettings(const QString& fileName)
     root.appendChild(editor);
     root.appendChild(history);
 
+    if (fileName == refusedSettingsFile) {
+        if (!QFile::rename(fileName, asideName(fileName)))
+            return false;
+        refusedSettingsFile.clear();
+    }
     // Written beside the old file and renamed over it only when complete: a
     // failed write leaves the previous settings as they were.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    document.save(stream, 1);
-    stream.flush();
-    if (stream.status() != QTextStream::Ok) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    MapFile file = settingsFile();
+    return file.save(fileName, document);
 }
 
 void MainWindow::recordRecentFile(const QString& fileName)

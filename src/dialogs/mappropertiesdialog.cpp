@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QTextEdit>
 #include <cstdlib>
+#include <limits>
 
 MapPropertiesDialog::MapPropertiesDialog(QWidget* parent)
     : QDialog(parent)
@@ -115,7 +116,9 @@ MapProperties MapPropertiesDialog::properties()
     values.seed = seedEdit->text().toInt();
     values.xAdjust = xAdjustEdit->text().toInt();
     values.yAdjust = yAdjustEdit->text().toInt();
-    ++values.version;
+    // A map at the top of the range stays there rather than wrapping round.
+    if (values.version < std::numeric_limits<int>::max())
+        ++values.version;
     return values;
 }
 

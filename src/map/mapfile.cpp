@@ -6,8 +6,13 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
+#include <QTextCodec>
+#include <QVector>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +47,65 @@ QString megabytes(qint64 bytes)
     return QStringLiteral("%1 MiB").arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', bytes % (1024 * 1024) ? 1 : 0);
 }
 
+// Follows symbolic links to what they finally name, which need not exist.
+// False when they lead in a loop.
+bool followLinks(const QString& fileName, QString& resolved)
+{
+    QFileInfo info(fileName);
+    QSet<QString> seen;
+    while (info.isSymLink()) {
+        const QString path = info.absoluteFilePath();
+        // Beyond 40 links the system gives up too, loop or not.
+        if (seen.contains(path) || seen.size() >= 40)
+            return false;
+        seen.insert(path);
+        info.setFile(info.symLinkTarget());
+    }
+    resolved = info.filePath();
+    return true;
+}
+
+const QString LoopMessage = QStringLiteral("the file is a symbolic link that leads round in a loop");
+
+// UTF-16 without a byte order mark shows as ASCII with every other byte 0.
+bool looksLikeBomlessUtf16(const QByteArray& bytes)
+{
+    const int pairs = qMin(bytes.size() / 2, 64);
+    if (pairs < 2)
+        return false;
+    int evenZero = 0;
+    int oddZero = 0;
+    for (int i = 0; i < pairs; ++i) {
+        evenZero += bytes.at(2 * i) == '\0' ? 1 : 0;
+        oddZero += bytes.at(2 * i + 1) == '\0' ? 1 : 0;
+    }
+    return (evenZero == pairs && oddZero == 0) || (oddZero == pairs && evenZero == 0);
+}
+
+// The encoding named by an XML declaration at the very start, or empty.
+QByteArray declaredEncoding(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return QByteArray();
+    const int end = bytes.indexOf("?>");
+    if (end < 0)
+        return QByteArray();
+    static const QRegularExpression pattern(QStringLiteral("\\sencoding\\s*=\\s*([\"'])([A-Za-z][A-Za-z0-9._-]*)\\1"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(bytes.left(end)));
+    return match.hasMatch() ? match.captured(2).toLatin1() : QByteArray();
+}
+
+bool isUtf8Name(const QByteArray& name)
+{
+    const QByteArray lower = name.toLower();
+    return lower == "utf-8" || lower == "utf8";
+}
+
+bool isUtf16Name(const QByteArray& name)
+{
+    return name.toLower().startsWith("utf-16") || name.toLower().startsWith("ucs-2");
+}
+
 } // namespace
 
 QString MapFileError::describe() const
@@ -68,27 +132,29 @@ bool MapFile::load(const QString& fileName, QDomDocument& document)
 {
     lastError = MapFileError();
     document = QDomDocument();
-    const QFileInfo info(fileName);
+    QString target;
+    if (!followLinks(fileName, target))
+        return fail(LoopMessage);
+    const QFileInfo info(target);
     if (!info.exists())
         return fail(QStringLiteral("the file does not exist"));
     if (info.isDir())
-        return fail(QStringLiteral("this is a folder, not a map file"));
+        return fail(QStringLiteral("this is a folder, not a %1 file").arg(kind));
     // Devices and pipes could feed the reader forever.
     if (!info.isFile())
         return fail(QStringLiteral("this is not a regular file"));
     if (info.size() > maxFileSize)
-        return fail(QStringLiteral("the file is too large for a map (%1; the limit is %2)")
-                        .arg(megabytes(info.size()), megabytes(maxFileSize)));
+        return fail(QStringLiteral("the file is too large for a %1 file (%2; the limit is %3)")
+                        .arg(kind, megabytes(info.size()), megabytes(maxFileSize)));
 
-    QFile file(fileName);
+    QFile file(target);
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
-    // The file may have grown since it was measured; never read past the limit.
-    const QByteArray bytes = file.read(maxFileSize + 1);
+    // read() reserves what it is asked for: ask for what the file holds, and
+    // one byte more to notice a file that grew since it was measured.
+    const QByteArray bytes = file.read(info.size() + 1);
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
-    if (bytes.size() > maxFileSize)
-        return fail(QStringLiteral("the file is too large for a map (more than %1)").arg(megabytes(maxFileSize)));
     return parse(bytes, document);
 }
 
@@ -96,18 +162,12 @@ bool MapFile::parse(const QByteArray& bytes, QDomDocument& document)
 {
     lastError = MapFileError();
     document = QDomDocument();
+    if (bytes.size() > maxFileSize)
+        return fail(QStringLiteral("the file is too large for a %1 file (more than %2)").arg(kind, megabytes(maxFileSize)));
     if (bytes.trimmed().isEmpty())
         return fail(QStringLiteral("the file is empty"));
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0) {
-        int line = 0;
-        int column = 0;
-        placeOfByte(bytes, nul, line, column);
-        return fail(QStringLiteral("the file contains NUL bytes: it is binary data, not a map in UTF-8 text"), line,
-                    column);
-    }
     QString text;
-    if (!checkEncoding(bytes, text))
+    if (!decode(bytes, text))
         return false;
     if (!scan(text))
         return false;
@@ -122,26 +182,71 @@ bool MapFile::parse(const QByteArray& bytes, QDomDocument& document)
     return true;
 }
 
-bool MapFile::checkEncoding(const QByteArray& bytes, QString& text)
+bool MapFile::decode(const QByteArray& bytes, QString& text)
 {
-    // Map files carry no XML declaration and are always UTF-8, whatever an
-    // old file might declare. Invalid sequences would silently become
-    // replacement characters and be saved that way, so they are refused: a
-    // valid prefix survives the round trip byte for byte, the first bad byte
-    // does not.
+    // A byte order mark says it all; it is not part of the text.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return decodeUtf8(bytes.mid(3), text);
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QTextCodec::ConverterState state;
+        text = QTextCodec::codecForName("UTF-16")->toUnicode(bytes.constData(), bytes.size(), &state);
+        if (state.invalidChars > 0 || state.remainingChars > 0)
+            return fail(QStringLiteral("the text is not valid UTF-16"));
+        if (text.startsWith(QChar(QChar::ByteOrderMark)))
+            text.remove(0, 1);
+        if (text.contains(QChar(0)))
+            return fail(QStringLiteral("the text contains NUL characters: it is binary data, not a %1").arg(kind));
+        return true;
+    }
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0) {
+        if (looksLikeBomlessUtf16(bytes))
+            return fail(QStringLiteral("the text is UTF-16 without a byte order mark; save it as UTF-8, or as "
+                                       "UTF-16 with a byte order mark"));
+        int line = 0;
+        int column = 0;
+        placeOfByte(bytes, nul, line, column);
+        return fail(QStringLiteral("the file contains NUL bytes: it is binary data, not a %1 in UTF-8 text").arg(kind),
+                    line, column);
+    }
+    // An 8-bit file can name UTF-16 only by mistake: it is read as UTF-8.
+    const QByteArray encoding = declaredEncoding(bytes);
+    if (encoding.isEmpty() || isUtf8Name(encoding) || isUtf16Name(encoding))
+        return decodeUtf8(bytes, text);
+    return decodeDeclared(bytes, encoding, text);
+}
+
+bool MapFile::decodeUtf8(const QByteArray& bytes, QString& text)
+{
+    // Invalid sequences would silently become replacement characters and be
+    // saved that way, so they are refused: a valid prefix survives the round
+    // trip byte for byte, the first bad byte does not.
     text = QString::fromUtf8(bytes);
     const QByteArray back = text.toUtf8();
-    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-    const QByteArray body = bom ? bytes.mid(3) : bytes;
-    if (back == body)
+    if (back == bytes)
         return true;
     int bad = 0;
-    while (bad < body.size() && bad < back.size() && body.at(bad) == back.at(bad))
+    while (bad < bytes.size() && bad < back.size() && bytes.at(bad) == back.at(bad))
         ++bad;
     int line = 0;
     int column = 0;
-    placeOfByte(body, bad, line, column);
+    placeOfByte(bytes, bad, line, column);
     return fail(QStringLiteral("the text is not valid UTF-8"), line, column);
+}
+
+bool MapFile::decodeDeclared(const QByteArray& bytes, const QByteArray& encoding, QString& text)
+{
+    // Older files from other tools say what they are written in; they are
+    // read so and saved as UTF-8.
+    QTextCodec* codec = QTextCodec::codecForName(encoding);
+    if (!codec)
+        return fail(QStringLiteral("the file is written in \"%1\", an encoding the editor does not know")
+                        .arg(QString::fromLatin1(encoding)));
+    QTextCodec::ConverterState state;
+    text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0 || text.contains(QChar(QChar::ReplacementCharacter)))
+        return fail(QStringLiteral("the text is not valid %1").arg(QString::fromLatin1(encoding)));
+    return true;
 }
 
 bool MapFile::scan(const QString& text)
@@ -202,6 +307,7 @@ bool MapFile::scan(const QString& text)
     int depth = 0;
     qint64 nodes = 0;
     qint64 totalAttributes = 0;
+    bool mapContent = false;
     // The streaming reader counts columns from 0, people and the DOM from 1.
     auto failHere = [&](const QString& message) {
         return fail(message, int(reader.lineNumber()), int(reader.columnNumber()) + 1);
@@ -210,15 +316,32 @@ bool MapFile::scan(const QString& text)
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
             return failHere(QStringLiteral("the file has a document type declaration; map files have none"));
-        case QXmlStreamReader::StartElement:
+        case QXmlStreamReader::StartElement: {
             if (++depth > maxDepth)
                 return failHere(QStringLiteral("elements are nested more than %1 levels deep").arg(maxDepth));
-            totalAttributes += reader.attributes().size();
+            // The DOM is built without namespaces, so a prefixed name would be
+            // written back without the declaration it needs and the saved file
+            // could not be read.
+            const QStringRef name = reader.qualifiedName();
+            if (name.contains(QLatin1Char(':')))
+                return failHere(QStringLiteral("the element \"%1\" has a namespace prefix; %2 files use no namespaces")
+                                    .arg(name, kind));
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute& attribute : attributes) {
+                if (attribute.qualifiedName().contains(QLatin1Char(':')))
+                    return failHere(QStringLiteral("the attribute \"%1\" has a namespace prefix; %2 files use no "
+                                                   "namespaces")
+                                        .arg(attribute.qualifiedName(), kind));
+            }
+            mapContent = mapContent || name == QLatin1String("Map") || name == QLatin1String("Vontrels")
+                         || name == QLatin1String("Entities") || name == QLatin1String("Images");
+            totalAttributes += attributes.size();
             if (totalAttributes > maxTotalAttributes)
                 return failHere(QStringLiteral("the file has more than %1 attributes").arg(maxTotalAttributes));
             if (++nodes > maxElements)
                 return failHere(QStringLiteral("the file has more than %1 elements").arg(maxElements));
             break;
+        }
         case QXmlStreamReader::EndElement:
             --depth;
             break;
@@ -238,20 +361,45 @@ bool MapFile::scan(const QString& text)
     }
     if (reader.hasError())
         return failHere(reader.errorString());
+    if (requireMapContent && !mapContent)
+        return fail(QStringLiteral("not a map file: it has no \"Map\" element and none of the sections "
+                                   "\"Vontrels\", \"Entities\" and \"Images\""));
     return true;
 }
 
 bool MapFile::save(const QString& fileName, const QDomDocument& document)
 {
-    return saveBytes(fileName, documentText(document));
+    lastError = MapFileError();
+    QByteArray bytes;
+    QString problem;
+    if (!documentText(document, bytes, &problem))
+        return fail(problem);
+    return saveBytes(fileName, bytes);
+}
+
+bool MapFile::checkTarget(const QString& fileName, QString& target)
+{
+    if (!followLinks(fileName, target))
+        return fail(LoopMessage);
+    const QFileInfo info(target);
+    if (info.isDir())
+        return fail(QStringLiteral("this is a folder, not a %1 file").arg(kind));
+    // A device, pipe or socket would be replaced by a regular file (run as
+    // root, a save onto /dev/null would remove the device): never touch one.
+    if (info.exists() && !info.isFile())
+        return fail(QStringLiteral("this is not a regular file (a device, pipe or socket); it was left as it is"));
+    return true;
 }
 
 bool MapFile::saveBytes(const QString& fileName, const QByteArray& bytes)
 {
     lastError = MapFileError();
-    // The text goes to a temporary file beside the target, which replaces the
-    // target only once it is complete.
-    QSaveFile file(fileName);
+    QString target;
+    if (!checkTarget(fileName, target))
+        return false;
+    // The text goes to a temporary file beside the file the links lead to,
+    // which replaces it only once it is complete; the links stay.
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
     const qint64 total = bytes.size();
@@ -292,8 +440,175 @@ void MapFile::buildDocument(Canvas& canvas, QDomDocument& document)
     root.appendChild(images);
 }
 
+namespace {
+
+// Where an attribute stands among its element's: the position first, as
+// people read a map, then every other name in code-point order. The DOM keeps
+// attributes in a hash whose order changes with each process's seed; this
+// order depends on nothing but the names.
+int attributeRank(const QString& name)
+{
+    static const QStringList leading = {
+        QStringLiteral("type"), QStringLiteral("x"),  QStringLiteral("y"),  QStringLiteral("width"),
+        QStringLiteral("height"), QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2"),
+        QStringLiteral("y2"),
+    };
+    const int rank = leading.indexOf(name);
+    return rank < 0 ? leading.size() : rank;
+}
+
+bool attributeOrder(const QDomAttr& a, const QDomAttr& b)
+{
+    const int rankA = attributeRank(a.name());
+    const int rankB = attributeRank(b.name());
+    if (rankA != rankB)
+        return rankA < rankB;
+    return a.name() < b.name();
+}
+
+// XML 1.0 cannot carry these even as character references.
+int firstUnwritable(const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD)
+            return i;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return i;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+                ++i;
+                continue;
+            }
+            return i;
+        }
+        if (QChar::isLowSurrogate(c))
+            return i;
+    }
+    return -1;
+}
+
+class TextWriter
+{
+public:
+    QString text;
+    QString problem;
+
+    // Appends value escaped; false when it holds a character XML cannot carry.
+    bool escaped(const QString& value, const QString& where)
+    {
+        const int bad = firstUnwritable(value);
+        if (bad >= 0) {
+            const QString what = where.isNull() ? QStringLiteral("a text") : QStringLiteral("the attribute \"%1\"").arg(where);
+            problem = QStringLiteral("%1 holds the character U+%2, which a file cannot carry")
+                          .arg(what)
+                          .arg(value.at(bad).unicode(), 4, 16, QLatin1Char('0'));
+            return false;
+        }
+        for (const QChar c : value) {
+            switch (c.unicode()) {
+            case '&': text += QLatin1String("&amp;"); break;
+            case '<': text += QLatin1String("&lt;"); break;
+            case '>': text += QLatin1String("&gt;"); break;
+            case '"': text += QLatin1String("&quot;"); break;
+            // Line breaks and tabs in values would become spaces when read.
+            case '\n': text += QLatin1String("&#xa;"); break;
+            case '\r': text += QLatin1String("&#xd;"); break;
+            case '\t': text += QLatin1String("&#x9;"); break;
+            default: text += c; break;
+            }
+        }
+        return true;
+    }
+
+    bool openElement(const QDomElement& element, int depth)
+    {
+        text += QString(depth, QLatin1Char(' '));
+        text += QLatin1Char('<');
+        text += element.tagName();
+        const QDomNamedNodeMap map = element.attributes();
+        QVector<QDomAttr> attributes;
+        attributes.reserve(map.count());
+        for (int i = 0; i < map.count(); ++i)
+            attributes.append(map.item(i).toAttr());
+        std::sort(attributes.begin(), attributes.end(), attributeOrder);
+        for (const QDomAttr& attribute : qAsConst(attributes)) {
+            text += QLatin1Char(' ');
+            text += attribute.name();
+            text += QLatin1String("=\"");
+            if (!escaped(attribute.value(), attribute.name()))
+                return false;
+            text += QLatin1Char('"');
+        }
+        text += element.hasChildNodes() ? QLatin1String(">\n") : QLatin1String("/>\n");
+        return true;
+    }
+
+    void closeElement(const QDomElement& element, int depth)
+    {
+        text += QString(depth, QLatin1Char(' '));
+        text += QLatin1String("</");
+        text += element.tagName();
+        text += QLatin1String(">\n");
+    }
+
+    // Walked without recursion: a written map is as deep as the switches
+    // linked to switches in the editor, which no file loader has limited.
+    bool children(const QDomNode& root)
+    {
+        QDomNode current = root.firstChild();
+        int depth = 0;
+        while (!current.isNull()) {
+            if (current.isElement()) {
+                if (!openElement(current.toElement(), depth))
+                    return false;
+                if (current.hasChildNodes()) {
+                    current = current.firstChild();
+                    ++depth;
+                    continue;
+                }
+            } else if (current.isText()) {
+                // Maps and settings carry no text; a document handed in with
+                // some keeps it, on a line of its own.
+                text += QString(depth, QLatin1Char(' '));
+                if (!escaped(current.nodeValue(), QString()))
+                    return false;
+                text += QLatin1Char('\n');
+            }
+            while (current.nextSibling().isNull()) {
+                current = current.parentNode();
+                if (current.isNull() || current == root)
+                    return true;
+                --depth;
+                closeElement(current.toElement(), depth);
+            }
+            current = current.nextSibling();
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+bool MapFile::documentText(const QDomDocument& document, QByteArray& text, QString* problem)
+{
+    // Written element by element rather than by QDomDocument::toByteArray,
+    // whose attribute order differs from run to run.
+    TextWriter writer;
+    if (!writer.children(document)) {
+        if (problem)
+            *problem = writer.problem;
+        text.clear();
+        return false;
+    }
+    // UTF-8 whatever the system's locale: the game and other editors read it so.
+    text = writer.text.toUtf8();
+    return true;
+}
+
 QByteArray MapFile::documentText(const QDomDocument& document)
 {
-    // UTF-8 whatever the system's locale: the game and other editors read it so.
-    return document.toByteArray(1);
+    QByteArray text;
+    documentText(document, text);
+    return text;
 }

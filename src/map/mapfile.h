@@ -41,12 +41,20 @@ public:
     static constexpr int DefaultMaxAttributes = 256;
     static constexpr qint64 DefaultMaxTotalAttributes = 2000000;
 
-    // Limits of what load() accepts; public so that tests can lower them.
+    // Limits of what load() and parse() accept; public so that tests, the
+    // fuzzer and the settings file can set their own.
     qint64 maxFileSize = DefaultMaxFileSize;
     int maxDepth = DefaultMaxDepth;
     int maxElements = DefaultMaxElements; // texts and comments count too: each is a DOM node
     int maxAttributes = DefaultMaxAttributes; // per element
     qint64 maxTotalAttributes = DefaultMaxTotalAttributes;
+
+    // What the messages call the file ("map", "settings").
+    QString kind = QStringLiteral("map");
+    // A document in which the reader would find nothing (no "Map" element and
+    // none of the three sections) is refused: opened as an empty map, the next
+    // save would overwrite it with one.
+    bool requireMapContent = true;
 
     // Writes one block of the file and returns how many bytes it took, as
     // QIODevice::write does. Tests put a full disk in its place.
@@ -54,15 +62,19 @@ public:
 
     MapFile();
 
-    // Reads fileName as UTF-8 into document. On failure the document is left
+    // Reads fileName into document: UTF-8, or UTF-16 with a byte order mark,
+    // or the 8-bit encoding its XML declaration names. Only regular files are
+    // read, also through symbolic links. On failure the document is left
     // empty and error() says why.
     bool load(const QString& fileName, QDomDocument& document);
     // The same for text already in memory.
     bool parse(const QByteArray& bytes, QDomDocument& document);
 
-    // Writes the document's text, UTF-8 with an indentation of one space, to
-    // fileName. The file is replaced only when every byte reached the disk; a
-    // failed save leaves an earlier file as it was.
+    // Writes the document's text (see documentText) to fileName. The file is
+    // replaced only when every byte reached the disk; a failed save leaves an
+    // earlier file as it was. A symbolic link is followed and the file behind
+    // it written; anything at the target that is not a regular file (device,
+    // pipe, socket, folder) is refused and left untouched.
     bool save(const QString& fileName, const QDomDocument& document);
     bool saveBytes(const QString& fileName, const QByteArray& bytes);
 
@@ -72,11 +84,21 @@ public:
     // here, filled by the canvas's writer (which stamps the properties with
     // today's date and raises the version), then put together.
     static void buildDocument(Canvas& canvas, QDomDocument& document);
+
+    // The document as UTF-8 text with an indentation of one space, without
+    // declaration. Attributes stand in a fixed order (attributeOrder in mapfile.cpp), so
+    // the same map gives the same bytes in every run and on every machine.
+    // False, with problem set, when the document holds a character that XML
+    // cannot carry: such a file could not be read back.
+    static bool documentText(const QDomDocument& document, QByteArray& text, QString* problem = nullptr);
     static QByteArray documentText(const QDomDocument& document);
 
 private:
     bool fail(const QString& message, int line = 0, int column = 0);
-    bool checkEncoding(const QByteArray& bytes, QString& text);
+    bool checkTarget(const QString& fileName, QString& target);
+    bool decode(const QByteArray& bytes, QString& text);
+    bool decodeUtf8(const QByteArray& bytes, QString& text);
+    bool decodeDeclared(const QByteArray& bytes, const QByteArray& encoding, QString& text);
     bool scan(const QString& text);
 
     MapFileError lastError;

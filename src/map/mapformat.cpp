@@ -117,6 +117,51 @@ Extent extentOf(const QLinkedList<Entity*>& entities)
     return extent;
 }
 
+qint64 centringShift(const Extent& extent, int canvasHeight)
+{
+    const qint64 height = extent.bottom - extent.top;
+    return canvasHeight / 2 - (extent.top + height / 2);
+}
+
+namespace {
+
+// Reading moves the content vertically only by multiples of the largest grid
+// size: the writer keeps positions relative to the lowest object, so a map
+// built on the grid comes back on any of the grids.
+const qint64 ShiftStep = 64;
+
+qint64 floorToStep(qint64 value)
+{
+    qint64 steps = value / ShiftStep;
+    if (value % ShiftStep < 0)
+        --steps;
+    return steps * ShiftStep;
+}
+
+qint64 ceilToStep(qint64 value)
+{
+    return -floorToStep(-value);
+}
+
+} // namespace
+
+// A centred format starts from the centring shift rounded to the step.
+// Content that fits keeps the nearest shift that leaves all of it on the
+// canvas; content taller than the canvas starts at its top, and the canvas
+// grows down for the rest. The writer's shift does not depend on this one,
+// so saved files stay the same.
+qint64 readShift(const Extent& extent, bool hasContent, bool centred, int yAdjust, int canvasHeight)
+{
+    qint64 shift = centred ? floorToStep(centringShift(extent, canvasHeight) + ShiftStep / 2) : 0;
+    if (!hasContent)
+        return shift;
+    const qint64 lowest = ceilToStep(-(extent.top + yAdjust));
+    const qint64 highest = floorToStep(canvasHeight - (extent.bottom + yAdjust));
+    if (lowest > highest)
+        return lowest;
+    return qBound(lowest, shift, highest);
+}
+
 MapPropertiesDialog* propertiesDialog(const Canvas& canvas)
 {
     return canvas.mainWindow ? canvas.mainWindow->mapPropertiesDialog : nullptr;

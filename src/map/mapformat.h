@@ -68,6 +68,15 @@ struct Extent {
 };
 Extent extentOf(const QLinkedList<Entity*>& entities);
 
+// The vertical shift that centres content of this extent in a canvas of the
+// given height; computed wide, as the content may reach the limits of int.
+qint64 centringShift(const Extent& extent, int canvasHeight);
+
+// The vertical shift, on top of "y_adjust", by which the reader places
+// content of this extent. The writer takes the shift of a map without
+// objects as that map's bottom edge, so that its water comes back where it was.
+qint64 readShift(const Extent& extent, bool hasContent, bool centred, int yAdjust, int canvasHeight);
+
 // The dialog that holds the open map's properties, or null for a canvas that
 // is not part of a main window (the map tool, some tests).
 MapPropertiesDialog* propertiesDialog(const Canvas& canvas);

@@ -152,49 +152,6 @@ Entity* readImage(const QDomElement& element)
     return image;
 }
 
-// The vertical shift that centres the content in a widget of the given
-// height; computed wide, as the content may reach the limits of int.
-qint64 centringShift(const MapFormat::Extent& extent, int widgetHeight)
-{
-    const qint64 height = extent.bottom - extent.top;
-    return widgetHeight / 2 - (extent.top + height / 2);
-}
-
-// Reading moves the content vertically only by multiples of the largest grid
-// size: the writer keeps positions relative to the lowest object, so a map
-// built on the grid comes back on any of the grids.
-const qint64 ShiftStep = 64;
-
-qint64 floorToStep(qint64 value)
-{
-    qint64 steps = value / ShiftStep;
-    if (value % ShiftStep < 0)
-        --steps;
-    return steps * ShiftStep;
-}
-
-qint64 ceilToStep(qint64 value)
-{
-    return -floorToStep(-value);
-}
-
-// The vertical shift on top of "y_adjust". A centred format starts from the
-// centring shift rounded to the step. Content that fits keeps the nearest
-// shift that leaves all of it on the canvas; content taller than the canvas
-// starts at its top, and the canvas grows down for the rest. The writer's
-// shift does not depend on this one, so saved files stay the same.
-qint64 readShift(const MapFormat::Extent& extent, bool hasContent, bool centred, int yAdjust, int widgetHeight)
-{
-    qint64 shift = centred ? floorToStep(centringShift(extent, widgetHeight) + ShiftStep / 2) : 0;
-    if (!hasContent)
-        return shift;
-    const qint64 lowest = ceilToStep(-(extent.top + yAdjust));
-    const qint64 highest = floorToStep(widgetHeight - (extent.bottom + yAdjust));
-    if (lowest > highest)
-        return lowest;
-    return qBound(lowest, shift, highest);
-}
-
 // moveAll for shifts that may not fit an int. Each step is a saturating move
 // in one direction, so the steps add up to the saturated total. It runs at
 // least once, also for no shift: moving a switch is what brings its connector
@@ -254,7 +211,8 @@ void Canvas::readMap(const QDomDocument& document)
     const MapFormat::Extent extent = MapFormat::extentOf(entities);
     const qint64 dx = properties.xAdjust;
     const qint64 dy = properties.yAdjust
-                      + readShift(extent, !entities.isEmpty(), properties.mapFormat > 0, properties.yAdjust, height());
+                      + MapFormat::readShift(extent, !entities.isEmpty(), properties.mapFormat > 0, properties.yAdjust,
+                                             height());
     moveAllFar(*this, dx, dy);
     if (!entities.isEmpty())
         growToShow(extent.right + dx, extent.bottom + dy);

@@ -10,8 +10,12 @@
 
 namespace {
 
-const QString xLike[] = {QStringLiteral("x"), QStringLiteral("x1"), QStringLiteral("x2"), QStringLiteral("ax")};
-const QString yLike[] = {QStringLiteral("y"), QStringLiteral("y1"), QStringLiteral("y2"), QStringLiteral("ay")};
+const QString attrX = QStringLiteral("x");
+const QString attrY = QStringLiteral("y");
+const QString portalX[] = {QStringLiteral("x1"), QStringLiteral("x2")};
+const QString portalY[] = {QStringLiteral("y1"), QStringLiteral("y2")};
+const QString areaX = QStringLiteral("ax");
+const QString areaY = QStringLiteral("ay");
 
 void shiftAttribute(QDomElement& element, const QString& name, qint64 delta)
 {
@@ -21,24 +25,38 @@ void shiftAttribute(QDomElement& element, const QString& name, qint64 delta)
     element.setAttribute(name, MapMath::clampToInt(value + delta));
 }
 
-void shiftElement(QDomElement& element, qint64 dx, qint64 dy)
+// Only what the reader moves back is moved here: every "x" and "y", the two
+// ends of a portal, the area of an area constraint. Elsewhere "x1" or "ax"
+// are free attributes, which the reader keeps as they stand; shifting them
+// would make them drift with every save.
+void shiftElement(QDomElement& element, qint64 dx, qint64 dy, bool objects)
 {
-    for (const QString& name : xLike)
-        shiftAttribute(element, name, dx);
-    for (const QString& name : yLike)
-        shiftAttribute(element, name, dy);
+    shiftAttribute(element, attrX, dx);
+    shiftAttribute(element, attrY, dy);
+    if (!objects)
+        return;
+    const MapFormat::ElementRule rule = MapFormat::ruleFor(element.tagName());
+    if (rule == MapFormat::RulePortal) {
+        for (const QString& name : portalX)
+            shiftAttribute(element, name, dx);
+        for (const QString& name : portalY)
+            shiftAttribute(element, name, dy);
+    } else if (rule == MapFormat::RuleAreaConstraint) {
+        shiftAttribute(element, areaX, dx);
+        shiftAttribute(element, areaY, dy);
+    }
 }
 
 // Every element below node, in document order. Walked without recursion:
 // the depth of a written map is that of the switches linked in the editor,
 // which no file loader has checked.
-void shiftBelow(const QDomNode& node, qint64 dx, qint64 dy)
+void shiftBelow(const QDomNode& node, qint64 dx, qint64 dy, bool objects)
 {
     QDomNode current = node.firstChild();
     while (!current.isNull() && current != node) {
         QDomElement element = current.toElement();
         if (!element.isNull())
-            shiftElement(element, dx, dy);
+            shiftElement(element, dx, dy, objects);
         if (current.hasChildNodes()) {
             current = current.firstChild();
             continue;
@@ -78,10 +96,18 @@ void Canvas::writeMap(QDomDocument& document, QDomElement& root, QDomElement& en
     const MapProperties p = propertiesToWrite(*this);
     MapFormat::writeProperties(root, p);
 
-    // The lowest object of the map ends at -y_adjust in the file.
+    // The lowest object of the map ends at -y_adjust in the file. A map
+    // without objects has no bottom edge: the line the reader centres empty
+    // content on stands in for it, so its water keeps its place.
     const MapFormat::Extent extent = MapFormat::extentOf(entities);
+    const qint64 bottom = entities.isEmpty() ? MapFormat::readShift(extent, false, true, 0, height()) : extent.bottom;
     const qint64 dx = -qint64(p.xAdjust);
-    const qint64 dy = -extent.bottom - p.yAdjust;
+    qint64 dy = -bottom - p.yAdjust;
+    // A water surface on the zero line would read as no water at all. The
+    // reader places the content by its extent, so the whole map may as well
+    // be written one unit higher: everything keeps its place to the water.
+    if (hasWater && MapMath::clampToInt(waterLevel + dy) == 0)
+        --dy;
 
     if (hasWater) {
         QDomElement water = document.createElement(QStringLiteral("Water"));
@@ -111,12 +137,12 @@ void Canvas::writeMap(QDomDocument& document, QDomElement& root, QDomElement& en
         }
     }
 
-    shiftBelow(entitiesNode, dx, dy);
-    shiftBelow(vontrelsNode, dx, dy);
-    shiftBelow(imagesNode, dx, dy);
+    shiftBelow(entitiesNode, dx, dy, true);
+    shiftBelow(vontrelsNode, dx, dy, false);
+    shiftBelow(imagesNode, dx, dy, false);
 }
 
 void Canvas::shiftCoordinates(QDomNode node, int dx, int dy)
 {
-    shiftBelow(node, dx, dy);
+    shiftBelow(node, dx, dy, true);
 }
