@@ -14,7 +14,11 @@
 #include <QScreen>
 #include <QSignalMapper>
 #include <QSignalSpy>
+#include <QLabel>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace {
 const QString settingsName = QStringLiteral("vsc.conf");
@@ -386,6 +390,91 @@ private slots:
         verifyConstructionDefaults(window);
         QVERIFY(!window.loadSettings(settingsName));
         verifyConstructionDefaults(window);
+    }
+
+    void hostileFileStartsWithDefaultsAndIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("reason");
+        const QByteArray history = "<History><file name=\"/maps/a.xml\"/></History>";
+        QTest::newRow("nested 100000 deep")
+            << "<VontrelStageCrafter>" + history + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)
+                   + "</VontrelStageCrafter>"
+            << QStringLiteral("nested more than 32 levels deep");
+        QTest::newRow("larger than 1 MiB")
+            << "<VontrelStageCrafter>" + history + "<!--" + QByteArray(1024 * 1024, 'x') + "--></VontrelStageCrafter>"
+            << QStringLiteral("too large for a settings file");
+        QTest::newRow("document type")
+            << "<!DOCTYPE VontrelStageCrafter [<!ENTITY a \"aaaaaaaa\">]><VontrelStageCrafter>" + history
+                   + "</VontrelStageCrafter>"
+            << QStringLiteral("document type declaration");
+        QTest::newRow("20000 elements")
+            << "<VontrelStageCrafter>" + history + QByteArray("<file/>").repeated(20000) + "</VontrelStageCrafter>"
+            << QStringLiteral("more than 10000 elements");
+        QTest::newRow("not XML") << QByteArray("grid_size=64\n") << QString();
+        QTest::newRow("not UTF-8") << "<VontrelStageCrafter>" + history + "<x a=\"\xff\"/></VontrelStageCrafter>"
+                                   << QStringLiteral("not valid UTF-8");
+    }
+
+    void hostileFileStartsWithDefaultsAndIsKeptAside()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
+        writeText(settingsName, text);
+        {
+            auto window = TestSupport::showMainWindow();
+            verifyConstructionDefaults(*window);
+            const QString status = window->statusLabel->text();
+            QVERIFY2(status.startsWith(QStringLiteral("Settings not read from vsc.conf")), qPrintable(status));
+            QVERIFY2(status.contains(reason), qPrintable(status));
+            QVERIFY2(status.contains(QStringLiteral("kept as vsc.conf.refused")), qPrintable(status));
+            window->recordRecentFile(QStringLiteral("new.xml"));
+            QVERIFY(window->close());
+        }
+        // The old file, with whatever can be recovered from it, is still there.
+        QFile aside(QStringLiteral("vsc.conf.refused"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QVERIFY(aside.readAll() == text);
+        QCOMPARE(readSettings(settingsName).files, QStringList{"new.xml"});
+
+        // A second refused file does not push out the first.
+        writeText(settingsName, text);
+        {
+            auto window = TestSupport::showMainWindow();
+            QVERIFY2(window->statusLabel->text().contains(QStringLiteral("kept as vsc.conf.refused.2")),
+                     qPrintable(window->statusLabel->text()));
+            QVERIFY(window->close());
+        }
+        QVERIFY(QFileInfo::exists(QStringLiteral("vsc.conf.refused")));
+        QVERIFY(QFileInfo::exists(QStringLiteral("vsc.conf.refused.2")));
+    }
+
+    void settingsPipeNeitherHangsNorIsReplaced()
+    {
+        // Reading a pipe would wait for ever for a writer; replacing it at
+        // close would break whatever fed it.
+        QVERIFY(::mkfifo("vsc.conf", 0600) == 0);
+        {
+            auto window = TestSupport::showMainWindow();
+            verifyConstructionDefaults(*window);
+            QVERIFY2(window->statusLabel->text().contains(QStringLiteral("not a regular file")),
+                     qPrintable(window->statusLabel->text()));
+            QVERIFY(window->close());
+        }
+        struct stat info;
+        QCOMPARE(::lstat("vsc.conf", &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+        const QStringList others = QDir().entryList({"vsc.conf*"}, QDir::AllEntries | QDir::System | QDir::Hidden);
+        QCOMPARE(others, QStringList{"vsc.conf"});
+    }
+
+    void aGoodFileGivesNoStatus()
+    {
+        writeText(settingsName, settingsText(QStringLiteral("grid_size=\"64\"")));
+        auto window = TestSupport::showMainWindow();
+        QCOMPARE(window->statusLabel->text(), QString());
+        QVERIFY(window->close());
+        QVERIFY(!QFileInfo::exists(QStringLiteral("vsc.conf.refused")));
     }
 
     void unwritableFileIsLeftAlone_data()
