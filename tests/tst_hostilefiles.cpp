@@ -136,6 +136,18 @@ private slots:
                                            << QStringLiteral("more than 256 attributes") << 1 << 1;
         QTest::newRow("250000 elements") << "<Map>" + repeated("<a/>", 250000) + "</Map>"
                                          << QStringLiteral("more than 200000 elements") << 1 << 5 + 200000 * 4 + 1;
+        QTest::newRow("coordinates at the limits of int")
+            << QByteArray("<Map><Entities><Box x=\"0\" y=\"-2147483648\"/>\n<Box x=\"0\" y=\"2147483647\"/></Entities></Map>")
+            << QStringLiteral("the map spans more than 1073741824 units") << 0 << 0;
+        QTest::newRow("a box taller than the limit")
+            << QByteArray("<Map><Entities><Box x=\"0\" y=\"0\" height=\"2147483647\"/></Entities></Map>")
+            << QStringLiteral("the map spans more than 1073741824 units") << 0 << 0;
+        QTest::newRow("an adjustment beyond the limit")
+            << QByteArray("<Map y_adjust=\"-2147483648\"><Entities/></Map>")
+            << QStringLiteral("\"y_adjust\" must lie within 536870912 of 0") << 0 << 0;
+        QTest::newRow("moved past the right end of int")
+            << QByteArray("<Map x_adjust=\"536870912\"><Entities><Box x=\"2000000000\" y=\"0\"/></Entities></Map>")
+            << QStringLiteral("too far left or right") << 0 << 0;
         QTest::newRow("unterminated comment") << QByteArray("<Map>\n<!-- no end\n") << QString() << 2 << -1;
         QTest::newRow("two root elements") << QByteArray("<Map/>\n<Map/>\n") << QString() << 2 << -1;
     }
@@ -349,12 +361,12 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("objects"); // entries of the drawing order after reading
 
-        QTest::newRow("coordinates at the limits of int")
-            << QByteArray("<Map map_format=\"1\" x_adjust=\"2147483647\" y_adjust=\"-2147483648\"><Entities>"
-                          "<Water y=\"-2147483648\"/>"
-                          "<Box x=\"2147483647\" y=\"-2147483648\" width=\"2147483647\" height=\"2147483647\"/>"
-                          "<Portal x1=\"-2147483648\" y1=\"2147483647\" x2=\"2147483647\" y2=\"-2147483648\"/>"
-                          "<MovingBox x=\"2147483647\" y=\"0\"><Pos x=\"-2147483648\" y=\"2147483647\"/></MovingBox>"
+        QTest::newRow("coordinates up to the limits the editor keeps exact")
+            << QByteArray("<Map map_format=\"1\" x_adjust=\"536870912\" y_adjust=\"-536870912\"><Entities>"
+                          "<Water y=\"-536870912\"/>"
+                          "<Box x=\"500000000\" y=\"-536870912\" width=\"64\" height=\"536870912\"/>"
+                          "<Portal x1=\"-500000000\" y1=\"0\" x2=\"1000\" y2=\"-536870912\"/>"
+                          "<MovingBox x=\"1000\" y=\"0\"><Pos x=\"-1000\" y=\"536870912\"/></MovingBox>"
                           "</Entities></Map>")
             << 3;
         QTest::newRow("negative sizes") << QByteArray("<Map><Entities><Box x=\"0\" y=\"0\" width=\"-500\" height=\"-9\"/>"

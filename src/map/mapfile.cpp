@@ -13,6 +13,7 @@
 #include <QVector>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -105,6 +106,94 @@ bool isUtf16Name(const QByteArray& name)
 {
     return name.toLower().startsWith("utf-16") || name.toLower().startsWith("ucs-2");
 }
+
+// What the map's coordinates span. The reader moves the content by the
+// adjustments and centres it, the writer measures it from its bottom edge
+// again; both stay exact, and a saved map reads back as saved, only while
+// every coordinate fits an int on the way. So the content may span at most
+// MaxSpan units each way and the adjustments MaxAdjust: more than any level
+// needs, less than where numbers would have to be cut.
+class CoordinateSpan
+{
+public:
+    static constexpr qint64 MaxSpan = qint64(1) << 30;
+    static constexpr qint64 MaxAdjust = qint64(1) << 29;
+
+    void add(const QStringRef& element, const QXmlStreamAttributes& attributes)
+    {
+        const bool root = element == QLatin1String("Map");
+        for (const QXmlStreamAttribute& attribute : attributes) {
+            const QStringRef name = attribute.name();
+            if (root) {
+                if (name == QLatin1String("x_adjust"))
+                    xAdjust = number(attribute);
+                else if (name == QLatin1String("y_adjust"))
+                    yAdjust = number(attribute);
+                continue;
+            }
+            if (name == QLatin1String("x") || name == QLatin1String("x1") || name == QLatin1String("x2")
+                || name == QLatin1String("ax"))
+                x.add(number(attribute));
+            else if (name == QLatin1String("y") || name == QLatin1String("y1") || name == QLatin1String("y2")
+                     || name == QLatin1String("ay"))
+                y.add(number(attribute));
+        }
+        // The far edges count too: the writer measures from the bottom edge.
+        const qint64 left = attributes.hasAttribute(QLatin1String("x")) ? number(attributes, QStringLiteral("x")) : 0;
+        const qint64 top = attributes.hasAttribute(QLatin1String("y")) ? number(attributes, QStringLiteral("y")) : 0;
+        if (attributes.hasAttribute(QLatin1String("width")))
+            x.add(left + number(attributes, QStringLiteral("width")));
+        if (attributes.hasAttribute(QLatin1String("height")))
+            y.add(top + number(attributes, QStringLiteral("height")));
+    }
+
+    QString problem() const
+    {
+        if (qAbs(xAdjust) > MaxAdjust || qAbs(yAdjust) > MaxAdjust)
+            return QStringLiteral("\"x_adjust\" and \"y_adjust\" must lie within %1 of 0").arg(MaxAdjust);
+        if (x.span() > MaxSpan || y.span() > MaxSpan)
+            return QStringLiteral("the map spans more than %1 units; the editor could not keep its coordinates exact")
+                .arg(MaxSpan);
+        // Moved by the adjustment, every x must still be an int.
+        if (!x.empty() && (x.low + xAdjust < std::numeric_limits<int>::min() + MaxAdjust
+                           || x.high + xAdjust > std::numeric_limits<int>::max() - MaxAdjust))
+            return QStringLiteral("the map lies too far left or right to be placed exactly");
+        return QString();
+    }
+
+private:
+    struct Range
+    {
+        qint64 low = std::numeric_limits<qint64>::max();
+        qint64 high = std::numeric_limits<qint64>::min();
+        void add(qint64 value)
+        {
+            low = qMin(low, value);
+            high = qMax(high, value);
+        }
+        bool empty() const { return low > high; }
+        qint64 span() const { return empty() ? 0 : high - low; }
+    };
+
+    // As the reader takes it: not a number counts as 0.
+    static qint64 number(const QXmlStreamAttribute& attribute)
+    {
+        bool ok = false;
+        const int value = attribute.value().toInt(&ok, 10);
+        return ok ? value : 0;
+    }
+    static qint64 number(const QXmlStreamAttributes& attributes, const QString& name)
+    {
+        bool ok = false;
+        const int value = attributes.value(name).toInt(&ok, 10);
+        return ok ? value : 0;
+    }
+
+    Range x;
+    Range y;
+    qint64 xAdjust = 0;
+    qint64 yAdjust = 0;
+};
 
 } // namespace
 
@@ -308,6 +397,7 @@ bool MapFile::scan(const QString& text)
     qint64 nodes = 0;
     qint64 totalAttributes = 0;
     bool mapContent = false;
+    CoordinateSpan span;
     // The streaming reader counts columns from 0, people and the DOM from 1.
     auto failHere = [&](const QString& message) {
         return fail(message, int(reader.lineNumber()), int(reader.columnNumber()) + 1);
@@ -335,6 +425,8 @@ bool MapFile::scan(const QString& text)
             }
             mapContent = mapContent || name == QLatin1String("Map") || name == QLatin1String("Vontrels")
                          || name == QLatin1String("Entities") || name == QLatin1String("Images");
+            if (requireMapContent)
+                span.add(name, attributes);
             totalAttributes += attributes.size();
             if (totalAttributes > maxTotalAttributes)
                 return failHere(QStringLiteral("the file has more than %1 attributes").arg(maxTotalAttributes));
@@ -364,6 +456,11 @@ bool MapFile::scan(const QString& text)
     if (requireMapContent && !mapContent)
         return fail(QStringLiteral("not a map file: it has no \"Map\" element and none of the sections "
                                    "\"Vontrels\", \"Entities\" and \"Images\""));
+    if (requireMapContent) {
+        const QString problem = span.problem();
+        if (!problem.isEmpty())
+            return fail(problem);
+    }
     return true;
 }
 
