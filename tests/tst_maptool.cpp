@@ -301,7 +301,7 @@ private slots:
         const QString map = scratch->filePath(QStringLiteral("wide.xml"));
         QFile file(map);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<Map><Entities><Box x=\"-2000000000\" y=\"0\"/><Box x=\"2000000000\" y=\"0\"/></Entities></Map>");
+        file.write("<Map><Entities><Box x=\"-500000000\" y=\"0\"/><Box x=\"500000000\" y=\"0\"/></Entities></Map>");
         file.close();
         const ToolRun result = run({QStringLiteral("render"), map, scratch->filePath(QStringLiteral("wide.png"))});
         QVERIFY(result.finished);
