@@ -961,10 +961,11 @@ private slots:
             << QPoint(100, 500) << QSize(32, 32) << 0 << 0 << 0 << boxElement(100, -32, 32, 32);
         QTest::newRow("adjustments are taken off")
             << QPoint(10, 20) << QSize(64, 64) << 0 << 5 << 2 << boxElement(5, -66, 64, 64);
-        // The reader centres empty content on the canvas's middle line (3500),
-        // so that line stands in for the missing bottom edge.
-        QTest::newRow("water alone is measured from the canvas's middle")
-            << QPoint() << QSize() << 300 << 0 << 0 << QStringLiteral("<Water y=\"-3200\"/>");
+        // The reader moves empty content by 3520 (the middle of the canvas,
+        // 3500, to the nearest multiple of 64), so that line stands in for
+        // the missing bottom edge.
+        QTest::newRow("water alone is measured from where the reader puts empty content")
+            << QPoint() << QSize() << 300 << 0 << 0 << QStringLiteral("<Water y=\"-3220\"/>");
         QTest::newRow("water on the lowest bottom edge lifts the map by one unit")
             << QPoint(100, 500) << QSize(32, 32) << 532 << 0 << 0
             << QStringLiteral("<Water y=\"-1\"/>") + boxElement(100, -33, 32, 32);
