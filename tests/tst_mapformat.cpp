@@ -400,10 +400,9 @@ private slots:
         QTest::newRow("GreenSlime takes its width and height")
             << QStringLiteral("<GreenSlime x=\"5\" y=\"6\" width=\"96\" height=\"64\"/>") << QStringLiteral("plain")
             << QStringLiteral("GreenSlime") << QPoint(5, 6) << QSize(96, 64) << QStringList() << QStringList() << false;
-        // Its "z" is never written, so it does not order it either.
-        QTest::newRow("a Shark reads its free attributes but keeps its own z")
+        QTest::newRow("a Shark reads its free attributes")
             << QStringLiteral("<Shark x=\"7\" y=\"8\" range=\"120\" z=\"10\" hunger=\"5\"/>") << QStringLiteral("enemy")
-            << QStringLiteral("Shark") << QPoint(7, 8) << QSize() << QStringList{QStringLiteral("z=60"), QStringLiteral("hunger=5")}
+            << QStringLiteral("Shark") << QPoint(7, 8) << QSize() << QStringList{QStringLiteral("z=10"), QStringLiteral("hunger=5")}
             << QStringList{QStringLiteral("range")} << false;
         QTest::newRow("Egg is a trophy")
             << QStringLiteral("<Egg x=\"7\" y=\"8\" name=\"gold\"/>") << QStringLiteral("trophy") << QStringLiteral("Egg")

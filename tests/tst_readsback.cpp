@@ -147,6 +147,26 @@ private slots:
         QVERIFY2(firstText == secondText, qPrintable("first:\n" + firstText + "\nsecond:\n" + secondText));
     }
 
+    void findingsBeyondWhatStaysExactAreRefused_data()
+    {
+        // Inputs the fuzzer found whose saved text could not be read back:
+        // they are refused when opened, with the reason.
+        QTest::addColumn<QString>("fixture");
+        const QStringList names = QDir(TestSupport::testDataPath(QStringLiteral("fuzz/refused"))).entryList({"*.xml"});
+        for (const QString& name : names)
+            QTest::addRow("%s", qPrintable(name)) << QStringLiteral("fuzz/refused/") + name;
+    }
+
+    void findingsBeyondWhatStaysExactAreRefused()
+    {
+        QFETCH(QString, fixture);
+        MapFile file;
+        QDomDocument document;
+        QVERIFY(!file.load(TestSupport::testDataPath(fixture), document));
+        QVERIFY2(file.error().message.contains(QStringLiteral("the map spans more than")),
+                 qPrintable(file.error().message));
+    }
+
     void whatWasSavedComesBack()
     {
         // The particular values, beyond a stable second save.

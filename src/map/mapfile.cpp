@@ -138,6 +138,14 @@ public:
                      || name == QLatin1String("ay"))
                 y.add(number(attribute));
         }
+        if (root || element == QLatin1String("Vontrels") || element == QLatin1String("Entities")
+            || element == QLatin1String("Images"))
+            return;
+        // An object without a position stands at 0.
+        if (!attributes.hasAttribute(QLatin1String("x")))
+            x.add(0);
+        if (!attributes.hasAttribute(QLatin1String("y")))
+            y.add(0);
         // The far edges count too: the writer measures from the bottom edge.
         const qint64 left = attributes.hasAttribute(QLatin1String("x")) ? number(attributes, QStringLiteral("x")) : 0;
         const qint64 top = attributes.hasAttribute(QLatin1String("y")) ? number(attributes, QStringLiteral("y")) : 0;

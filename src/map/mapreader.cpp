@@ -30,8 +30,6 @@ const QString attrX = QStringLiteral("x");
 const QString attrY = QStringLiteral("y");
 const QString attrWidth = QStringLiteral("width");
 const QString attrHeight = QStringLiteral("height");
-const QString attrZ = QStringLiteral("z");
-const QString zOfNewEntity = QStringLiteral("60");
 
 QPoint positionOf(const QDomElement& element)
 {
@@ -258,11 +256,6 @@ void Canvas::readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>&
         }
 
         readExtraAttributes(object, element.attributes());
-        // An enemy's free attributes are never written, so its "z" must not
-        // place it in the drawing order either: the order would change once
-        // the map was saved and read again. It keeps the "z" it was made with.
-        if (rule == MapFormat::RuleEnemy)
-            object->attributes.insert(attrZ, zOfNewEntity);
         object->connectedSwitch = owner;
         targetList.append(object);
         // A switch lists its targets without owning them; the canvas owns them
