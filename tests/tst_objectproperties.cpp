@@ -211,8 +211,9 @@ private slots:
         QTest::newRow("one letter") << "z" << true;
         QTest::newRow("underscores and digits") << "points_needed2" << true;
         QTest::newRow("starts with underscore") << "_hidden" << true;
-        QTest::newRow("starts with colon") << ":odd" << true;
-        QTest::newRow("dots, dashes and colons inside") << "a.b-c:d" << true;
+        QTest::newRow("starts with colon, a prefix the loader refuses") << ":odd" << false;
+        QTest::newRow("dots and dashes inside") << "a.b-c" << true;
+        QTest::newRow("a namespace prefix, refused by the loader") << "a:b" << false;
         QTest::newRow("starts with xml") << "xmlThing" << true;
         QTest::newRow("accented letters") << "vitesse_élevée" << true;
         QTest::newRow("middle dot inside, refused by the map reader") << QString::fromUtf8("a\u00b7b") << false;

@@ -20,9 +20,11 @@ bool inRanges(uint c, std::initializer_list<std::pair<uint, uint>> ranges)
     return false;
 }
 
+// No ':': the map loader refuses namespace prefixes, so a name with a colon
+// would make the saved map impossible to open.
 bool isNameStartChar(uint c)
 {
-    return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+    return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
         || inRanges(c, {{0xC0, 0xD6}, {0xD8, 0xF6}, {0xF8, 0x2FF}, {0x370, 0x37D}, {0x37F, 0x1FFF},
                         {0x200C, 0x200D}, {0x2070, 0x218F}, {0x2C00, 0x2FEF}, {0x3001, 0xD7FF},
                         {0xF900, 0xFDCF}, {0xFDF0, 0xFFFD}, {0x10000, 0xEFFFF}});
@@ -176,8 +178,8 @@ bool ObjectPropertiesDialog::writeBack()
     // correct it without half of it already in the entity.
     for (const Change& change : qAsConst(changes)) {
         if (!isValidAttributeName(change.name))
-            return refuse(change.row, QStringLiteral("\"%1\" cannot be an attribute name: it must start with a letter, "
-                                                     "'_' or ':' and hold only letters, digits, '.', '-', '_' and ':'.")
+            return refuse(change.row, QStringLiteral("\"%1\" cannot be an attribute name: it must start with a letter "
+                                                     "or '_' and hold only letters, digits, '.', '-' and '_'.")
                                           .arg(change.name));
         if (!entity->appliesAttribute(change.name) && isWrittenFromObject(entity, change.name))
             return refuse(change.row, QStringLiteral("\"%1\" cannot be set here: the map file takes it from the "
