@@ -114,11 +114,18 @@ class TestEditingSoak : public QObject
         driver->release(to);
     }
 
+    static constexpr int screenful = 150;
+
     void step(Sequence& random)
     {
         static const QStringList entries{"Box", "Key", "Switch", "Door", "Portal", "AreaConstraint", "Water",
                                          "MovingBox", "Shark", "Schalter", "Bomb", "Spikes", "Trophy"};
-        switch (random.next(14)) {
+        // A designer's screen holds a level's worth of objects, not a pile
+        // that grows with the session: past a screenful, placing deletes.
+        int choice = random.next(14);
+        if (choice <= 2 && canvas->entities.size() > screenful)
+            choice = 8;
+        switch (choice) {
         case 0:
         case 1:
             driver->place(QStringLiteral("Entities"), entries.at(random.next(entries.size())), spot(random));
@@ -229,6 +236,8 @@ private slots:
                 const QString problem = MapInvariants::listProblems(canvas);
                 QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(done).arg(problem)));
                 QVERIFY2(!canvas->gestureInProgress(), qPrintable(QStringLiteral("step %1: a gesture was left open").arg(done)));
+                if (done % 1000 == 999)
+                    qInfo("soak: %d steps, %d entries on the canvas", done + 1, int(canvas->entities.size()));
                 if (!linked) {
                     for (Entity* e : canvas->entities)
                         linked = linked || (e->connectedSwitch || canvas->linkedSwitch(e));
