@@ -9,7 +9,6 @@
 
 #include <QDomDocument>
 #include <QSet>
-#include <QTextStream>
 
 namespace MapInvariants {
 
@@ -49,11 +48,10 @@ QString mapText(Canvas* canvas)
 {
     QDomDocument document;
     MapFile::buildDocument(*canvas, document);
-    QString text;
-    QTextStream stream(&text);
-    for (QDomNode n = document.documentElement().firstChild(); !n.isNull(); n = n.nextSibling())
-        n.save(stream, 1);
-    return text;
+    // The version counts saves, not content. Written by the file writer, as
+    // QDomNode::save orders attributes by the history of each element's hash.
+    document.documentElement().removeAttribute(QStringLiteral("version"));
+    return QString::fromUtf8(MapFile::documentText(document));
 }
 
 } // namespace MapInvariants
