@@ -316,7 +316,8 @@ QVector<int> Canvas::listedIn(const QRect& area)
     ensureIndexed();
     QVector<int> ids;
     index->query(area, ids);
-    std::sort(ids.begin(), ids.end());
+    if (!std::is_sorted(ids.cbegin(), ids.cend()))
+        std::sort(ids.begin(), ids.end());
     return ids;
 }
 
@@ -362,8 +363,10 @@ void Canvas::paintEntities(QPainter& painter, const QVector<QRect>& mapAreas)
     QVector<int> ids;
     for (const QRect& area : mapAreas)
         index->query(area, ids);
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (mapAreas.size() > 1 || !std::is_sorted(ids.cbegin(), ids.cend())) {
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    }
     const QPen startPen = painter.pen();
     int last = -1;
     for (int id : qAsConst(ids)) {

@@ -80,7 +80,8 @@ void SpatialIndex::insert(int id, const QVector<QRect>& areas)
         item.areas = QVector<QRect>();
     else
         item.areas.squeeze();
-    for (quint64 cell : cellsOf(item))
+    item.keys = cellsOf(item);
+    for (quint64 cell : qAsConst(item.keys))
         cells[cell].append(id);
     if (item.large)
         large.append(id);
@@ -91,17 +92,28 @@ void SpatialIndex::remove(int id)
     if (id < 0 || id >= items.size() || !items.at(id).listed)
         return;
     Item& item = items[id];
-    for (quint64 cell : cellsOf(item)) {
+    for (quint64 cell : qAsConst(item.keys)) {
         auto it = cells.find(cell);
         if (it == cells.end())
             continue;
-        it->removeOne(id);
+        takeOut(*it, id);
         if (it->isEmpty())
             cells.erase(it);
     }
     if (item.large)
-        large.removeOne(id);
+        takeOut(large, id);
     item = Item();
+}
+
+void SpatialIndex::takeOut(QVector<int>& list, int id)
+{
+    // Order within a cell means nothing (queries sort what they find), so the
+    // last entry fills the gap instead of everything after it moving up.
+    const int at = list.indexOf(id);
+    if (at < 0)
+        return;
+    list[at] = list.last();
+    list.removeLast();
 }
 
 bool SpatialIndex::contains(int id) const
@@ -132,6 +144,18 @@ void SpatialIndex::query(const QRect& area, QVector<int>& ids) const
     const QRect rect = area.normalized();
     if (rect.isEmpty() || items.isEmpty())
         return;
+    const qint64 c0 = cellOf(rect.left()), c1 = cellOf(rect.right());
+    const qint64 r0 = cellOf(rect.top()), r1 = cellOf(rect.bottom());
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > qint64(cells.size())) {
+        // Asked about more cells than hold anything (a band around the whole
+        // map): one pass over the items is cheaper, and finds them in order.
+        for (int id = 0; id < items.size(); ++id) {
+            const Item& item = items.at(id);
+            if (item.listed && intersects(item, rect))
+                ids.append(id);
+        }
+        return;
+    }
     if (seen.size() < items.size())
         seen.resize(items.size());
     if (++queryMark == 0) {
@@ -147,20 +171,6 @@ void SpatialIndex::query(const QRect& area, QVector<int>& ids) const
     };
     for (int id : large)
         take(id);
-    const qint64 c0 = cellOf(rect.left()), c1 = cellOf(rect.right());
-    const qint64 r0 = cellOf(rect.top()), r1 = cellOf(rect.bottom());
-    if ((c1 - c0 + 1) * (r1 - r0 + 1) > qint64(cells.size())) {
-        // Asked about more cells than hold anything: walk the occupied ones instead.
-        for (auto it = cells.constBegin(); it != cells.constEnd(); ++it) {
-            const qint64 c = qint32(quint32(it.key() >> 32));
-            const qint64 row = qint32(quint32(it.key()));
-            if (c < c0 || c > c1 || row < r0 || row > r1)
-                continue;
-            for (int id : it.value())
-                take(id);
-        }
-        return;
-    }
     for (qint64 c = c0; c <= c1; ++c) {
         for (qint64 row = r0; row <= r1; ++row) {
             auto it = cells.constFind(key(c, row));

@@ -28,6 +28,8 @@ private:
         QRect bounds;
         // The areas when there is more than one; a single area is the bounds.
         QVector<QRect> areas;
+        // The cells it is listed in, so that taking it out computes nothing.
+        QVector<quint64> keys;
         bool listed = false;
         bool large = false;
     };
@@ -35,8 +37,9 @@ private:
     static qint64 cellOf(int coordinate);
     static quint64 key(qint64 column, qint64 row);
     static bool isLarge(const QRect& area);
-    // The cells an item is listed in; kept small instead of stored per item.
+    // The cells an item's areas touch, each once.
     static QVector<quint64> cellsOf(const Item& item);
+    static void takeOut(QVector<int>& list, int id);
     bool intersects(const Item& item, const QRect& rect) const;
 
     QHash<quint64, QVector<int>> cells;

@@ -63,7 +63,7 @@ void AreaConstraintEntity::paint(QPainter* painter)
         paintHandles(painter);
         return;
     }
-    painter->drawImage(position, image);
+    drawPicture(painter, position, image, image.size());
     // Outlined with whatever pen and brush the painter holds, as the editor always has.
     painter->drawRect(rect());
     if (partner_) {

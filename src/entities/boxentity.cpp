@@ -4,11 +4,13 @@
 #include "mapmath.h"
 #include "path.h"
 
+#include <QCache>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QPainter>
 #include <QtMath>
 
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -27,6 +29,33 @@ const QRect interior[4] = {QRect(17, 17, 32, 32), QRect(17, 50, 32, 32), QRect(5
                            QRect(50, 50, 32, 32)};
 
 constexpr qint64 pieceStep = 32;
+
+// Composed pictures larger than this (device pixels a side) are not worth keeping.
+constexpr qreal MaxReducedSide = 1024;
+// Up to this many bytes of composed pictures stay around.
+constexpr int ReducedBudget = 16 * 1024 * 1024;
+
+struct ReducedKey {
+    qint64 picture;
+    qint64 width;
+    qint64 height;
+    qint64 scale; // device pixels per unit, in 1/65536
+    bool operator==(const ReducedKey& other) const
+    {
+        return picture == other.picture && width == other.width && height == other.height && scale == other.scale;
+    }
+};
+
+uint qHash(const ReducedKey& key, uint seed = 0)
+{
+    return ::qHash(key.picture, seed) ^ ::qHash((key.width * 31 + key.height) * 131 + key.scale, seed);
+}
+
+QCache<ReducedKey, QImage>& reducedPictures()
+{
+    static QCache<ReducedKey, QImage> pictures(ReducedBudget);
+    return pictures;
+}
 
 // How many 32-unit steps start below span: the iterations of "off = 0, 32, ...
 // while off < span".
@@ -85,59 +114,96 @@ BoxEntity::BoxEntity(const QString& typeName, bool invisible)
 
 void BoxEntity::paint(QPainter* painter)
 {
-    if (!image.isNull()) {
-        // 64 bits throughout: a box at the limits of int must not wrap around.
-        const qint64 x = position.x();
-        const qint64 y = position.y();
-        const qint64 w = size_.width();
-        const qint64 h = size_.height();
-        const QRectF visible = visibleMapArea(painter);
-        auto draw = [&](qint64 px, qint64 py, const QRect& piece) {
-            painter->drawImage(QPointF(px, py), image, piece);
-        };
-
-        draw(x, y, topLeftCorner);
-        draw(x, y + h - 16, bottomLeftCorner);
-
-        // Top and bottom edges alternate their two pieces.
-        const qint64 edgeCount = stepsBelow(w - 32);
-        const StepRange edgeSteps = visibleSteps(x + 16, edgeCount, visible.left(), visible.right());
-        for (qint64 n = edgeSteps.first; n < edgeSteps.end; ++n) {
-            const qint64 px = x + 16 + n * pieceStep;
-            draw(px, y, topEdge[n % 2]);
-            draw(px, y + h - 16, bottomEdge[n % 2]);
-        }
-        // The piece index the edge loop ended with carries on into the sides and the interior.
-        const int i = int(edgeCount % 2);
-        const qint64 rx = x + 16 + edgeCount * pieceStep;
-        draw(rx, y, topRightCorner);
-        draw(rx, y + h - 16, bottomRightCorner);
-
-        // Sides and interior share their rows; a box no taller than 32 has none.
-        const qint64 rowCount = stepsBelow(h - 32);
-        const StepRange rowSteps = visibleSteps(y + 16, rowCount, visible.top(), visible.bottom());
-        for (qint64 n = rowSteps.first; n < rowSteps.end; ++n) {
-            const qint64 py = y + 16 + n * pieceStep;
-            draw(x, py, leftEdge[i]);
-            draw(x + w - 16, py, rightEdge[1 - i]);
-        }
-
-        if (w > 48) {
-            // At least one column; the interior index runs on from column to column.
-            const qint64 columnCount = qMax<qint64>(1, stepsBelow(w - 48));
-            const StepRange columnSteps = visibleSteps(x + 16, columnCount, visible.left(), visible.right());
-            for (qint64 c = columnSteps.first; c < columnSteps.end; ++c) {
-                const qint64 px = x + 16 + c * pieceStep;
-                for (qint64 r = rowSteps.first; r < rowSteps.end; ++r) {
-                    const qint64 k = (i + c * rowCount + r) % 4;
-                    draw(px, y + 16 + r * pieceStep, interior[k]);
-                }
-            }
-        }
-    }
+    if (!image.isNull() && !paintReduced(painter))
+        paintPieces(painter, position.x(), position.y(), visibleMapArea(painter));
     paintHandles(painter);
     if (selected && path)
         path->paint(painter);
+}
+
+bool BoxEntity::paintReduced(QPainter* painter)
+{
+    const QTransform world = painter->worldTransform();
+    const qreal s = world.m11();
+    if (world.type() > QTransform::TxScale || s != world.m22() || s <= 0 || s > ReducedScale)
+        return false;
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const qint64 w = size_.width();
+    const qint64 h = size_.height();
+    // The last pieces may reach a piece past the right and bottom edges;
+    // a box under one piece high or wide draws pieces above or left of itself.
+    const qreal pixelsWide = (w + pieceStep) * s * ratio;
+    const qreal pixelsHigh = (h + pieceStep) * s * ratio;
+    if (w < pieceStep || h < pieceStep || pixelsWide > MaxReducedSide || pixelsHigh > MaxReducedSide)
+        return false;
+    const ReducedKey key{image.cacheKey(), w, h, qRound64(s * ratio * 65536)};
+    QImage composed;
+    if (const QImage* kept = reducedPictures().object(key)) {
+        composed = *kept;
+    } else {
+        composed = QImage(qCeil(pixelsWide) + 1, qCeil(pixelsHigh) + 1, QImage::Format_ARGB32_Premultiplied);
+        composed.fill(Qt::transparent);
+        {
+            QPainter sheet(&composed);
+            sheet.scale(s * ratio, s * ratio);
+            paintPieces(&sheet, 0, 0, QRectF(0, 0, w + pieceStep, h + pieceStep));
+        }
+        composed.setDevicePixelRatio(ratio);
+        reducedPictures().insert(key, new QImage(composed), int(qMin<qint64>(composed.sizeInBytes(), INT_MAX)));
+    }
+    const QPointF corner = world.map(QPointF(qreal(position.x()), qreal(position.y())));
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(corner, composed);
+    painter->setWorldTransform(world);
+    return true;
+}
+
+void BoxEntity::paintPieces(QPainter* painter, qint64 x, qint64 y, const QRectF& visible)
+{
+    // 64 bits throughout: a box at the limits of int must not wrap around.
+    const qint64 w = size_.width();
+    const qint64 h = size_.height();
+    auto draw = [&](qint64 px, qint64 py, const QRect& piece) {
+        painter->drawImage(QPointF(px, py), image, piece);
+    };
+    draw(x, y, topLeftCorner);
+    draw(x, y + h - 16, bottomLeftCorner);
+
+    // Top and bottom edges alternate their two pieces.
+    const qint64 edgeCount = stepsBelow(w - 32);
+    const StepRange edgeSteps = visibleSteps(x + 16, edgeCount, visible.left(), visible.right());
+    for (qint64 n = edgeSteps.first; n < edgeSteps.end; ++n) {
+        const qint64 px = x + 16 + n * pieceStep;
+        draw(px, y, topEdge[n % 2]);
+        draw(px, y + h - 16, bottomEdge[n % 2]);
+    }
+    // The piece index the edge loop ended with carries on into the sides and the interior.
+    const int i = int(edgeCount % 2);
+    const qint64 rx = x + 16 + edgeCount * pieceStep;
+    draw(rx, y, topRightCorner);
+    draw(rx, y + h - 16, bottomRightCorner);
+
+    // Sides and interior share their rows; a box no taller than 32 has none.
+    const qint64 rowCount = stepsBelow(h - 32);
+    const StepRange rowSteps = visibleSteps(y + 16, rowCount, visible.top(), visible.bottom());
+    for (qint64 n = rowSteps.first; n < rowSteps.end; ++n) {
+        const qint64 py = y + 16 + n * pieceStep;
+        draw(x, py, leftEdge[i]);
+        draw(x + w - 16, py, rightEdge[1 - i]);
+    }
+
+    if (w > 48) {
+        // At least one column; the interior index runs on from column to column.
+        const qint64 columnCount = qMax<qint64>(1, stepsBelow(w - 48));
+        const StepRange columnSteps = visibleSteps(x + 16, columnCount, visible.left(), visible.right());
+        for (qint64 c = columnSteps.first; c < columnSteps.end; ++c) {
+            const qint64 px = x + 16 + c * pieceStep;
+            for (qint64 r = rowSteps.first; r < rowSteps.end; ++r) {
+                const qint64 k = (i + c * rowCount + r) % 4;
+                draw(px, y + 16 + r * pieceStep, interior[k]);
+            }
+        }
+    }
 }
 
 void BoxEntity::addPaintedBounds(QVector<QRect>& areas)

@@ -13,4 +13,11 @@ public:
     QDomElement* toXml(QDomDocument& doc) override;
 
     bool invisible = false;
+
+private:
+    // The sheet's pieces for a box whose top left corner is at (x, y).
+    void paintPieces(QPainter* painter, qint64 x, qint64 y, const QRectF& visible);
+    // Zoomed far out a box's pieces shrink to a pixel or two each: drawn as
+    // one picture composed once per size and zoom. False when it does not apply.
+    bool paintReduced(QPainter* painter);
 };

@@ -169,11 +169,30 @@ void Entity::paint(QPainter* painter)
                 painter->drawImage(QPointF(qreal(x0 + cx), qreal(y0 + cy)), picture);
         }
     } else {
-        painter->drawImage(position, picture);
+        drawPicture(painter, position, picture, picture.size());
     }
     paintHandles(painter);
     if (selected && path)
         path->paint(painter);
+}
+
+void Entity::drawPicture(QPainter* painter, QPointF at, const QImage& picture, QSize size, bool mirrorHorizontally,
+                         bool mirrorVertically)
+{
+    const QTransform world = painter->worldTransform();
+    const qreal s = world.m11();
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const bool reduced = world.type() <= QTransform::TxScale && s == world.m22() && s > 0 && s <= ReducedScale;
+    if (!reduced) {
+        painter->drawImage(at, ImageCache::transformed(picture, size, mirrorHorizontally, mirrorVertically));
+        return;
+    }
+    const QSize shown(qMax(1, qRound(size.width() * s * ratio)), qMax(1, qRound(size.height() * s * ratio)));
+    QImage small = ImageCache::transformed(picture, shown, mirrorHorizontally, mirrorVertically);
+    small.setDevicePixelRatio(ratio);
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(world.map(at), small);
+    painter->setWorldTransform(world);
 }
 
 QRectF Entity::visibleMapArea(QPainter* painter)

@@ -140,6 +140,13 @@ public:
 
     // The part of the map, in map units, that painter can still reach.
     static QRectF visibleMapArea(QPainter* painter);
+    // At or below this zoom pictures are drawn from copies made at the size
+    // they show at: the painter would otherwise shrink every picture anew on
+    // every paint, and a zoomed-out view shows thousands of them.
+    static constexpr qreal ReducedScale = 0.25;
+    // picture at `at` (map units) stretched to size and mirrored as asked.
+    static void drawPicture(QPainter* painter, QPointF at, const QImage& picture, QSize size,
+                            bool mirrorHorizontally = false, bool mirrorVertically = false);
 
 protected:
     // The base element of toXml, shared by the overrides.

@@ -48,7 +48,7 @@ void ImageEntity::paint(QPainter* painter)
     const int h = size_.height();
     if (!image.isNull() && w > 0 && h > 0) {
         if (qint64(w) * h <= largestScaledCopy) {
-            painter->drawImage(position, ImageCache::transformed(image, QSize(w, h), mirroredHorizontally, mirroredVertically));
+            drawPicture(painter, position, image, QSize(w, h), mirroredHorizontally, mirroredVertically);
         } else {
             const QRectF target(position.x(), position.y(), w, h);
             painter->save();

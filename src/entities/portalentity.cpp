@@ -43,7 +43,7 @@ void PortalEntity::moveBy(int dx, int dy)
 
 void PortalEntity::paint(QPainter* painter)
 {
-    painter->drawImage(position, image);
+    drawPicture(painter, position, image, image.size());
     paintHandles(painter);
     // Only the entrance is listed on the canvas: it draws its exit and the link.
     if (isSecondary || !partner_)

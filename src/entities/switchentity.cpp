@@ -138,7 +138,7 @@ void SwitchEntity::setSize(int w, int h)
 
 void SwitchEntity::paint(QPainter* painter)
 {
-    painter->drawImage(position, image);
+    drawPicture(painter, position, image, image.size());
     paintHandles(painter);
     if (visiting)
         return;
