@@ -139,6 +139,36 @@ class TestPaintCulling : public QObject
         }
     }
 
+    void checkCoverage(const QRect& rect, double zoom)
+    {
+        const QRectF shrunk(rect.x() * zoom, rect.y() * zoom, rect.width() * zoom, rect.height() * zoom);
+        // The last pieces may run up to a piece past the right and bottom edges.
+        const QRectF reach = shrunk.adjusted(-2, -2, 32 * zoom + 2, 32 * zoom + 2);
+        const QRect view = reach.toAlignedRect().adjusted(-8, -8, 8, 8);
+        const QImage image = window->canvas->grab(view).toImage();
+        const QRgb background = image.pixel(0, 0);
+        int covered = 0, inside = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QPointF centre(view.x() + x + 0.5, view.y() + y + 0.5);
+                const bool painted = image.pixel(x, y) != background;
+                if (shrunk.adjusted(1.5, 1.5, -1.5, -1.5).contains(centre)) {
+                    ++inside;
+                    covered += painted ? 1 : 0;
+                } else if (!reach.contains(centre) && painted) {
+                    QFAIL(qPrintable(QStringLiteral("painted at %1,%2, outside the box %3,%4 %5x%6")
+                                         .arg(centre.x()).arg(centre.y()).arg(rect.x()).arg(rect.y())
+                                         .arg(rect.width()).arg(rect.height())));
+                }
+            }
+        }
+        QVERIFY2(inside > 0, "the box shrinks to nothing to check");
+        // A few of the sheet's own pixels may have the background's colour.
+        QVERIFY2(covered >= inside * 98 / 100, qPrintable(QStringLiteral("%1 of %2 pixels inside the box %3,%4 %5x%6 painted")
+                                                                .arg(covered).arg(inside).arg(rect.x()).arg(rect.y())
+                                                                .arg(rect.width()).arg(rect.height())));
+    }
+
     // Small dirty rectangles all over the painted part of the map, as the
     // updates of a drag produce them, plus the larger views.
     QList<QRect> viewsAt(double zoom)
@@ -214,6 +244,44 @@ private slots:
         QApplication::sendEvent(canvas, &held);
         compareViews({QRect(from, to).adjusted(-20, -20, 20, 20), QRect(to - QPoint(32, 32), QSize(64, 64)), shown});
         driver.release(to);
+    }
+
+    void zoomedOutBoxCoversItsRectangle_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("resized");
+        QTest::newRow("one piece") << 0.1 << QSize(64, 64) << QSize(128, 64);
+        QTest::newRow("platform") << 0.1 << QSize(320, 96) << QSize(320, 192);
+        QTest::newRow("zoom 0.25") << 0.25 << QSize(224, 96) << QSize(96, 160);
+        QTest::newRow("long") << 0.1 << QSize(8000, 64) << QSize(4000, 64);
+        QTest::newRow("too long to compose") << 0.25 << QSize(6000, 64) << QSize(7000, 96);
+    }
+
+    // Zoomed far out a box is drawn as one picture composed at its size and
+    // zoom: it must cover what its rectangle shrinks to and nothing beyond its
+    // last pieces, also once it has been resized.
+    void zoomedOutBoxCoversItsRectangle()
+    {
+        QFETCH(double, zoom);
+        QFETCH(QSize, size);
+        QFETCH(QSize, resized);
+        Canvas* canvas = window->canvas;
+        QDomDocument document;
+        QDomElement map = document.createElement(QStringLiteral("Map"));
+        document.appendChild(map);
+        QDomElement entities = add(document, map, QStringLiteral("Entities"), {});
+        add(document, entities, QStringLiteral("Box"), {{"x", 320}, {"y", 320}, {"width", size.width()}, {"height", size.height()}});
+        canvas->readMap(document);
+        canvas->setShowGrid(false);
+        Canvas::setScale(zoom);
+        Entity* box = listedOfType(canvas, QStringLiteral("Box"));
+        QVERIFY(box);
+        checkCoverage(box->rect(), zoom);
+        QVERIFY(!QTest::currentTestFailed());
+        box->setSize(resized.width(), resized.height());
+        QApplication::processEvents();
+        checkCoverage(box->rect(), zoom);
     }
 
     void screenAfterChangesMatchesAFullRepaint_data()
