@@ -32,57 +32,66 @@ bool SpatialIndex::isLarge(const QRect& r)
     return (cellOf(r.right()) - cellOf(r.left()) + 1) * (cellOf(r.bottom()) - cellOf(r.top()) + 1) > MaxCellsPerArea;
 }
 
-QVector<quint64> SpatialIndex::cellsOf(const Item& item)
+void SpatialIndex::listCells(Item& item, int id)
 {
-    QVector<quint64> keys;
     auto add = [&](const QRect& r) {
         if (isLarge(r))
             return;
         for (qint64 c = cellOf(r.left()); c <= cellOf(r.right()); ++c) {
-            for (qint64 row = cellOf(r.top()); row <= cellOf(r.bottom()); ++row)
-                keys.append(key(c, row));
+            for (qint64 row = cellOf(r.top()); row <= cellOf(r.bottom()); ++row) {
+                // Areas of one item often share cells (a line cut into pieces);
+                // nothing else is listed meanwhile, so a repeat ends the cell's list.
+                QVector<int>& listed = cells[key(c, row)];
+                if (listed.isEmpty() || listed.last() != id) {
+                    listed.append(id);
+                    item.keys.append(key(c, row));
+                }
+            }
         }
     };
     if (item.areas.isEmpty()) {
         add(item.bounds);
-        return keys;
+        return;
     }
-    for (const QRect& r : item.areas)
+    for (const QRect& r : qAsConst(item.areas))
         add(r);
-    // Areas of one item often share cells (a line cut into pieces).
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    return keys;
+    item.keys.squeeze();
 }
 
 void SpatialIndex::insert(int id, const QVector<QRect>& areas)
 {
     if (id < 0)
         return;
-    remove(id);
-    if (id >= items.size())
-        items.resize(id + 1);
-    Item& item = items[id];
-    item.listed = true;
+    Item fresh;
+    fresh.listed = true;
     for (const QRect& area : areas) {
         const QRect r = area.normalized();
         if (r.isEmpty())
             continue;
-        item.areas.append(r);
-        item.bounds = item.bounds.isNull() ? r : item.bounds.united(r);
-        item.large = item.large || isLarge(r);
+        fresh.areas.append(r);
+        fresh.bounds = fresh.bounds.isNull() ? r : fresh.bounds.united(r);
+        fresh.large = fresh.large || isLarge(r);
     }
     // One area, or several inside the first: the bounds say it all.
-    if (item.areas.size() > 1 && std::all_of(item.areas.cbegin(), item.areas.cend(),
-                                             [&](const QRect& r) { return item.areas.first().contains(r); }))
-        item.areas.resize(1);
-    if (item.areas.size() <= 1)
-        item.areas = QVector<QRect>();
+    if (fresh.areas.size() > 1 && std::all_of(fresh.areas.cbegin(), fresh.areas.cend(),
+                                              [&](const QRect& r) { return fresh.areas.first().contains(r); }))
+        fresh.areas.resize(1);
+    if (fresh.areas.size() <= 1)
+        fresh.areas = QVector<QRect>();
     else
-        item.areas.squeeze();
-    item.keys = cellsOf(item);
-    for (quint64 cell : qAsConst(item.keys))
-        cells[cell].append(id);
+        fresh.areas.squeeze();
+    if (id < items.size()) {
+        // Unchanged areas (a switch whose target changed its look) keep their cells.
+        const Item& old = items.at(id);
+        if (old.listed && old.bounds == fresh.bounds && old.areas == fresh.areas)
+            return;
+    }
+    remove(id);
+    if (id >= items.size())
+        items.resize(id + 1);
+    Item& item = items[id];
+    item = std::move(fresh);
+    listCells(item, id);
     if (item.large)
         large.append(id);
 }

@@ -37,8 +37,8 @@ private:
     static qint64 cellOf(int coordinate);
     static quint64 key(qint64 column, qint64 row);
     static bool isLarge(const QRect& area);
-    // The cells an item's areas touch, each once.
-    static QVector<quint64> cellsOf(const Item& item);
+    // Lists id in every cell the item's areas touch, each once, and keeps them in its keys.
+    void listCells(Item& item, int id);
     static void takeOut(QVector<int>& list, int id);
     bool intersects(const Item& item, const QRect& rect) const;
 

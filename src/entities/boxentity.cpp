@@ -123,10 +123,10 @@ void BoxEntity::paint(QPainter* painter)
 
 bool BoxEntity::paintReduced(QPainter* painter)
 {
+    if (!drawsReduced(painter))
+        return false;
     const QTransform world = painter->worldTransform();
     const qreal s = world.m11();
-    if (world.type() > QTransform::TxScale || s != world.m22() || s <= 0 || s > ReducedScale)
-        return false;
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const qint64 w = size_.width();
     const qint64 h = size_.height();

@@ -176,14 +176,31 @@ void Entity::paint(QPainter* painter)
         path->paint(painter);
 }
 
+bool Entity::drawsReduced(QPainter* painter)
+{
+    const QTransform& world = painter->worldTransform();
+    const qreal s = world.m11();
+    return world.type() <= QTransform::TxScale && s == world.m22() && s > 0 && s <= ReducedScale;
+}
+
+const QPen& Entity::linkPen(QPainter* painter)
+{
+    static const QPen pen(QBrush(QColor(255, 0, 0)), 1);
+    static const QPen onePixel = [] {
+        QPen thin = pen;
+        thin.setCosmetic(true);
+        return thin;
+    }();
+    return drawsReduced(painter) ? onePixel : pen;
+}
+
 void Entity::drawPicture(QPainter* painter, QPointF at, const QImage& picture, QSize size, bool mirrorHorizontally,
                          bool mirrorVertically)
 {
     const QTransform world = painter->worldTransform();
     const qreal s = world.m11();
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const bool reduced = world.type() <= QTransform::TxScale && s == world.m22() && s > 0 && s <= ReducedScale;
-    if (!reduced) {
+    if (!drawsReduced(painter)) {
         painter->drawImage(at, ImageCache::transformed(picture, size, mirrorHorizontally, mirrorVertically));
         return;
     }

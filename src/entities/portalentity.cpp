@@ -49,8 +49,7 @@ void PortalEntity::paint(QPainter* painter)
     if (isSecondary || !partner_)
         return;
     partner_->paint(painter);
-    static const QPen linkPen(QBrush(QColor(255, 0, 0)), 1);
-    painter->setPen(linkPen);
+    painter->setPen(linkPen(painter));
     painter->drawLine(center(), partner_->center());
 }
 

@@ -10,11 +10,6 @@ namespace {
 
 const QColor linkRed(255, 0, 0);
 
-const QPen& linkPen()
-{
-    static const QPen pen(QBrush(linkRed), 1);
-    return pen;
-}
 
 // Clears a flag again however the scope is left.
 class VisitGuard
@@ -146,7 +141,7 @@ void SwitchEntity::paint(QPainter* painter)
     // Targets are drawn here, not from the canvas list, so they always lie above their switch.
     for (Entity* target : qAsConst(targets)) {
         target->paint(painter);
-        painter->setPen(linkPen());
+        painter->setPen(linkPen(painter));
         painter->drawLine(connectorPoint(), target->center());
     }
 }
@@ -234,7 +229,7 @@ void ConnectorEntity::paint(QPainter* painter)
     if (!switchEntity)
         return;
     static const QBrush dotBrush(linkRed, Qt::SolidPattern);
-    painter->setPen(linkPen());
+    painter->setPen(linkPen(painter));
     painter->setBrush(dotBrush);
     painter->drawEllipse(dotSquare(switchEntity));
     painter->setBrush(Qt::NoBrush);

@@ -119,9 +119,10 @@ public:
     static constexpr qint64 MaxSpan = qint64(1) << 30;
     static constexpr qint64 MaxAdjust = qint64(1) << 29;
 
-    void add(const QStringRef& element, const QXmlStreamAttributes& attributes)
+    // depth: 1 for the root element.
+    void add(const QStringRef& element, const QXmlStreamAttributes& attributes, int depth)
     {
-        const bool root = element == QLatin1String("Map");
+        const bool root = depth == 1 && element == QLatin1String("Map");
         for (const QXmlStreamAttribute& attribute : attributes) {
             const QStringRef name = attribute.name();
             if (root) {
@@ -138,8 +139,11 @@ public:
                      || name == QLatin1String("ay"))
                 y.add(number(attribute));
         }
-        if (root || element == QLatin1String("Vontrels") || element == QLatin1String("Entities")
-            || element == QLatin1String("Images"))
+        // Deeper down a section's name is an object of that type to the reader
+        // (which also reads what it holds).
+        const bool section = element == QLatin1String("Vontrels") || element == QLatin1String("Entities")
+                             || element == QLatin1String("Images");
+        if (root || (section && depth <= 2))
             return;
         // An object without a position stands at 0.
         if (!attributes.hasAttribute(QLatin1String("x")))
@@ -434,7 +438,7 @@ bool MapFile::scan(const QString& text)
             mapContent = mapContent || name == QLatin1String("Map") || name == QLatin1String("Vontrels")
                          || name == QLatin1String("Entities") || name == QLatin1String("Images");
             if (requireMapContent)
-                span.add(name, attributes);
+                span.add(name, attributes, depth);
             totalAttributes += attributes.size();
             if (totalAttributes > maxTotalAttributes)
                 return failHere(QStringLiteral("the file has more than %1 attributes").arg(maxTotalAttributes));
