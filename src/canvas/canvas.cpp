@@ -178,6 +178,18 @@ bool Canvas::controls(Entity* from, Entity* to)
 
 QSet<Entity*> Canvas::presentEntities()
 {
+    if (orderChanged) {
+        // The index waits for the next paint; a save right after the list
+        // changed (a map just opened) does not build it for this.
+        QSet<Entity*> listed;
+        listed.reserve(entities.size());
+        for (Entity* e : qAsConst(entities)) {
+            listed.insert(e);
+            if (auto* dummy = e->kind() == KindNone ? dynamic_cast<DummyEntity*>(e) : nullptr; dummy && dummy->wrappedEntity)
+                listed.insert(dummy->wrappedEntity);
+        }
+        return listed;
+    }
     // Kept with the index, which follows every change of the list.
     ensureIndexed();
     return present;

@@ -183,15 +183,12 @@ bool Entity::drawsReduced(QPainter* painter)
     return world.type() <= QTransform::TxScale && s == world.m22() && s > 0 && s <= ReducedScale;
 }
 
-const QPen& Entity::linkPen(QPainter* painter)
+const QPen& Entity::linkPen()
 {
+    // Zoomed far out this unit-wide pen draws faint lines, as designers know
+    // them; a cosmetic pen would be faster but solid.
     static const QPen pen(QBrush(QColor(255, 0, 0)), 1);
-    static const QPen onePixel = [] {
-        QPen thin = pen;
-        thin.setCosmetic(true);
-        return thin;
-    }();
-    return drawsReduced(painter) ? onePixel : pen;
+    return pen;
 }
 
 void Entity::drawPicture(QPainter* painter, QPointF at, const QImage& picture, QSize size, bool mirrorHorizontally,

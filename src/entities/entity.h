@@ -146,11 +146,8 @@ public:
     static constexpr qreal ReducedScale = 0.25;
     // True when painter draws at ReducedScale or below, without rotation.
     static bool drawsReduced(QPainter* painter);
-    // The red pen of link lines. Zoomed far out a one-unit pen would be
-    // stroked as an outline of a fraction of a pixel, many times slower than
-    // a one-pixel line, on every link that crosses the view: it is drawn as
-    // a one-pixel line then.
-    static const QPen& linkPen(QPainter* painter);
+    // The red pen of link lines.
+    static const QPen& linkPen();
     // picture at `at` (map units) stretched to size and mirrored as asked.
     static void drawPicture(QPainter* painter, QPointF at, const QImage& picture, QSize size,
                             bool mirrorHorizontally = false, bool mirrorVertically = false);

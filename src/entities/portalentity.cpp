@@ -49,7 +49,7 @@ void PortalEntity::paint(QPainter* painter)
     if (isSecondary || !partner_)
         return;
     partner_->paint(painter);
-    painter->setPen(linkPen(painter));
+    painter->setPen(linkPen());
     painter->drawLine(center(), partner_->center());
 }
 

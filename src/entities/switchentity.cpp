@@ -141,7 +141,7 @@ void SwitchEntity::paint(QPainter* painter)
     // Targets are drawn here, not from the canvas list, so they always lie above their switch.
     for (Entity* target : qAsConst(targets)) {
         target->paint(painter);
-        painter->setPen(linkPen(painter));
+        painter->setPen(linkPen());
         painter->drawLine(connectorPoint(), target->center());
     }
 }
@@ -229,7 +229,7 @@ void ConnectorEntity::paint(QPainter* painter)
     if (!switchEntity)
         return;
     static const QBrush dotBrush(linkRed, Qt::SolidPattern);
-    painter->setPen(linkPen(painter));
+    painter->setPen(linkPen());
     painter->setBrush(dotBrush);
     painter->drawEllipse(dotSquare(switchEntity));
     painter->setBrush(Qt::NoBrush);
