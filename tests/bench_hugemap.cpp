@@ -428,17 +428,21 @@ void runMap(int objects)
 
     // Open and save against the bare parser and writer.
     {
-        QVector<double> ratios;
-        int loops = qMax(3, rounds / 3);
-        for (int i = 0; i < loops; ++i) {
+        auto bareParse = [&] {
             QElapsedTimer timer;
             timer.start();
             {
                 QDomDocument document;
                 document.setContent(bytes);
             }
-            const double base = timer.nsecsElapsed() / 1e9;
-            timer.restart();
+            return timer.nsecsElapsed() / 1e9;
+        };
+        QVector<double> ratios;
+        int loops = qMax(3, rounds / 3);
+        for (int i = 0; i < loops; ++i) {
+            const double base = bareParse();
+            QElapsedTimer timer;
+            timer.start();
             window->loadFromFile(fileName);
             ratios.append(timer.nsecsElapsed() / 1e9 / base);
         }
@@ -448,16 +452,11 @@ void runMap(int objects)
         // Where Open's time goes: the checked parse, and building the entities.
         QVector<double> loadRatios, readRatios;
         for (int i = 0; i < loops; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            {
-                QDomDocument document;
-                document.setContent(bytes);
-            }
-            const double base = timer.nsecsElapsed() / 1e9;
+            const double base = bareParse();
             QDomDocument document;
             MapFile file;
-            timer.restart();
+            QElapsedTimer timer;
+            timer.start();
             file.load(fileName, document);
             loadRatios.append(timer.nsecsElapsed() / 1e9 / base);
             timer.restart();

@@ -46,6 +46,19 @@ QString testDataPath(const QString& name)
     return QStringLiteral(STAGECRAFTER_TESTDATA) + QLatin1Char('/') + name;
 }
 
+QByteArray readFile(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(name));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
 QColor pixelAt(QWidget* widget, QPoint p)
 {
     return QColor(widget->grab(QRect(p, QSize(1, 1))).toImage().pixel(0, 0));

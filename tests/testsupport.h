@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QPoint>
 #include <QString>
@@ -33,6 +34,11 @@ std::unique_ptr<ScratchWorkdir> enterScratchWorkdir();
 // The generated working folder (artwork, stand-in game) of this build.
 QString generatedWorkdir();
 QString testDataPath(const QString& name);
+
+// The whole file, or nothing when it cannot be read.
+QByteArray readFile(const QString& name);
+// Writes bytes to the file; a failure fails the running test.
+void writeFile(const QString& name, const QByteArray& bytes);
 
 // The colour the widget shows at p (widget pixels), as grab() renders it.
 QColor pixelAt(QWidget* widget, QPoint p);

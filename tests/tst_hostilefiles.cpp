@@ -16,6 +16,9 @@
 
 namespace {
 
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
 QByteArray repeated(const QByteArray& piece, int count)
 {
     QByteArray text;
@@ -60,19 +63,6 @@ QByteArray garbage(int size)
         bytes[i] = char(state >> 24);
     }
     return bytes;
-}
-
-void writeFile(const QString& name, const QByteArray& bytes)
-{
-    QFile file(name);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(name));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
-
-QByteArray readFile(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

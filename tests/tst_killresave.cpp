@@ -15,20 +15,10 @@
 
 namespace {
 
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
 constexpr int Kills = 8;
-
-QByteArray readFile(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& name, const QByteArray& bytes)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
 
 QByteArray largeMap()
 {

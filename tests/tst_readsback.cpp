@@ -16,18 +16,8 @@
 
 namespace {
 
-QByteArray readFile(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& name, const QByteArray& bytes)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
 QDomElement entitiesOf(const QByteArray& text)
 {

@@ -23,6 +23,9 @@
 
 namespace {
 
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
 enum Route { RouteSaveAs, RouteSave, RouteTestRun, RouteResave, RouteSettings };
 enum Target { TargetFifo, TargetSocket, TargetLinkToFifo, TargetLinkToSocket, TargetLinkLoop };
 
@@ -96,19 +99,6 @@ QStringList folderListing(const QString& dir)
                                                           QDir::Name))
         entries << info.fileName() + QStringLiteral(": ") + nodeAt(info.filePath());
     return entries;
-}
-
-QByteArray readFile(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& name, const QByteArray& bytes)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
 const QByteArray smallMap = "<Map name=\"small\" version=\"7\" map_format=\"1\"><Entities>"

@@ -22,6 +22,8 @@
 
 namespace {
 
+using TestSupport::writeFile;
+
 // Read without centring, so that everything lies where the window shows it.
 const char* const SmallMap = "<Map name=\"small\" map_format=\"0\">\n"
                              " <Entities>\n"
@@ -30,13 +32,6 @@ const char* const SmallMap = "<Map name=\"small\" map_format=\"0\">\n"
                              " </Entities>\n"
                              " <Images>\n  <tree x=\"300\" y=\"200\" width=\"64\" height=\"128\" z=\"60\"/>\n </Images>\n"
                              "</Map>\n";
-
-void writeFile(const QString& name, const QByteArray& bytes)
-{
-    QFile file(name);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(name));
-    file.write(bytes);
-}
 
 QAction* menuAction(QMenuBar* bar, const QString& menu, const QString& text)
 {

@@ -94,15 +94,17 @@ void MainWindow::saveMap()
 
 bool MainWindow::saveCurrentMap()
 {
-    if (currentFile.isEmpty()) {
-        saveMapAs();
-        // Saved exactly when the dialog was answered and the file written.
-        return !isModified();
-    }
+    if (currentFile.isEmpty())
+        return saveUnderAskedName();
     return saveToFile(currentFile, true);
 }
 
 void MainWindow::saveMapAs()
+{
+    saveUnderAskedName();
+}
+
+bool MainWindow::saveUnderAskedName()
 {
     const QString caption = tr("Save Map File");
     const QString filter = tr("Map Files (*.xml)");
@@ -119,8 +121,8 @@ void MainWindow::saveMapAs()
             fileName = dialog.selectedFiles().value(0);
     }
     if (fileName.isEmpty())
-        return;
-    saveToFile(withMapSuffix(fileName), true);
+        return false;
+    return saveToFile(withMapSuffix(fileName), true);
 }
 
 bool MainWindow::maybeSave()

@@ -137,7 +137,10 @@ public:
 
 private:
     bool writeMapFile(const QString& fileName);
+    // Save, or Save as when the map has no file yet: true when it was written.
     bool saveCurrentMap();
+    // Asks for a file name and saves there: false when cancelled or failed.
+    bool saveUnderAskedName();
     void markClean();
     void createMapPropertiesDialog();
     void updateTitle();
