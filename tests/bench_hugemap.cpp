@@ -363,16 +363,27 @@ void runMap(int objects)
             if (e->kind() == KindEntity && !taken.contains(e))
                 chosen.append(e);
         }
-        // Selected as the canvas's own selection operations do it.
-        canvas->selectOnly(nullptr);
-        for (Entity* e : qAsConst(chosen)) {
-            e->setSelected(true);
-            canvas->selection.append(e);
-        }
-        canvas->update();
-        QApplication::processEvents();
+        // Selected as the canvas's own selection operations do it, anew for
+        // every round: undo and redo may leave another selection.
+        auto selectChosen = [&] {
+            canvas->selectOnly(nullptr);
+            for (Entity* e : qAsConst(chosen)) {
+                e->setSelected(true);
+                canvas->selection.append(e);
+            }
+            canvas->update();
+            QApplication::processEvents();
+        };
+        selectChosen();
+        // Grabbed where it is the topmost entity, so the press keeps the selection.
         Entity* handle = chosen.first();
-        const QPoint start = handle->rect().center();
+        for (Entity* e : qAsConst(chosen)) {
+            if (shown.contains(e->rect()) && canvas->entityAt(e->rect().center()) == e) {
+                handle = e;
+                break;
+            }
+        }
+        QPoint start = handle->rect().center();
         PaintCounter counter;
         canvas->installEventFilter(&counter);
         auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
@@ -384,6 +395,8 @@ void runMap(int objects)
         QVector<double> moveRatios, releaseRatios, undoRatios, redoRatios;
         int paintsPerStep = 0;
         for (int i = 0; i < rounds; ++i) {
+            selectChosen();
+            start = handle->rect().center(); // redo left it where the last drag took it
             send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
             settle();
             double base = blit();
@@ -403,6 +416,8 @@ void runMap(int objects)
             send(QEvent::MouseButtonRelease, start + QPoint(3 * (step % 40), 2 * (step % 30)), Qt::LeftButton, Qt::NoButton);
             settle();
             releaseRatios.append(timer.nsecsElapsed() / 1e9 / base);
+            if (canvas->selection.size() != chosen.size())
+                std::printf("  (the press changed the selection: the drag moved %d objects)\n", int(canvas->selection.size()));
             base = blit();
             timer.restart();
             window->onUndo();
