@@ -10,8 +10,10 @@
 class SpatialIndex
 {
 public:
-    // Map units per cell side: a few typical objects wide.
-    static constexpr int CellSize = 256;
+    // Map units per cell side: a screenful of objects per cell at the usual
+    // zoom, so that a long link line, listed in every cell it crosses, costs
+    // few cells when its switch or target moves.
+    static constexpr int CellSize = 1024;
 
     void clear();
     // Lists id with the given areas, replacing whatever it had before.
