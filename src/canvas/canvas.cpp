@@ -176,25 +176,6 @@ bool Canvas::controls(Entity* from, Entity* to)
     return false;
 }
 
-QSet<Entity*> Canvas::presentEntities()
-{
-    if (orderChanged) {
-        // The index waits for the next paint; a save right after the list
-        // changed (a map just opened) does not build it for this.
-        QSet<Entity*> listed;
-        listed.reserve(entities.size());
-        for (Entity* e : qAsConst(entities)) {
-            listed.insert(e);
-            if (auto* dummy = e->kind() == KindNone ? dynamic_cast<DummyEntity*>(e) : nullptr; dummy && dummy->wrappedEntity)
-                listed.insert(dummy->wrappedEntity);
-        }
-        return listed;
-    }
-    // Kept with the index, which follows every change of the list.
-    ensureIndexed();
-    return present;
-}
-
 Entity* Canvas::orphanedTarget(Entity* listed, const QSet<Entity*>& present)
 {
     auto* dummy = dynamic_cast<DummyEntity*>(listed);
@@ -554,8 +535,7 @@ void Canvas::paintArea(QPainter& painter, QSize pixelSize, bool withGrid, const 
 
     if (linking) {
         if (auto* connector = dynamic_cast<ConnectorEntity*>(linkSource); connector && connector->switchEntity) {
-            static const QPen linkPen(QBrush(QColor(255, 0, 0, 255)), 1);
-            painter.setPen(linkPen);
+            painter.setPen(Entity::linkPen());
             painter.drawLine(connector->switchEntity->connectorPoint(), mousePos);
         }
     }

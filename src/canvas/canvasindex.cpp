@@ -29,6 +29,13 @@ DummyEntity* asDummy(Entity* e)
     return e && e->kind() == KindNone ? dynamic_cast<DummyEntity*>(e) : nullptr;
 }
 
+// The target a listed dummy stands for, or null.
+Entity* targetOfDummy(Entity* listed)
+{
+    DummyEntity* dummy = asDummy(listed);
+    return dummy ? dummy->wrappedEntity : nullptr;
+}
+
 bool isSwitchName(const QString& name)
 {
     return name == QLatin1String("Switch") || name == QLatin1String("Schalter");
@@ -141,9 +148,8 @@ QVector<QRect> Canvas::indexedAreas(Entity* listed)
     QVector<QRect> areas;
     // A dummy paints its target when the target's switch is gone, and answers
     // hit tests for it always.
-    Entity* shown = listed;
-    if (DummyEntity* dummy = asDummy(listed); dummy && dummy->wrappedEntity)
-        shown = dummy->wrappedEntity;
+    Entity* target = targetOfDummy(listed);
+    Entity* shown = target ? target : listed;
     shown->addPaintedBounds(areas);
     areas.append(shown->rect());
     return areas;
@@ -179,6 +185,25 @@ void Canvas::ensureIndexed()
         rebuildIndex();
 }
 
+QSet<Entity*> Canvas::presentEntities()
+{
+    if (orderChanged) {
+        // The index waits for the next paint; a save right after the list
+        // changed (a map just opened) does not build it for this.
+        QSet<Entity*> listed;
+        listed.reserve(entities.size());
+        for (Entity* e : qAsConst(entities)) {
+            listed.insert(e);
+            if (Entity* target = targetOfDummy(e))
+                listed.insert(target);
+        }
+        return listed;
+    }
+    // Kept with the index, which follows every change of the list.
+    ensureIndexed();
+    return present;
+}
+
 void Canvas::rebuildIndex()
 {
     index->clear();
@@ -195,9 +220,9 @@ void Canvas::rebuildIndex()
         Entity* e = ordered.at(id);
         idsOf.insert(e, id);
         present.insert(e);
-        if (DummyEntity* dummy = asDummy(e); dummy && dummy->wrappedEntity) {
-            dummiesOf.insert(dummy->wrappedEntity, e);
-            present.insert(dummy->wrappedEntity);
+        if (Entity* target = targetOfDummy(e)) {
+            dummiesOf.insert(target, e);
+            present.insert(target);
         }
     }
     for (int id = 0; id < ordered.size(); ++id)

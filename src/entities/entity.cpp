@@ -202,10 +202,15 @@ void Entity::drawPicture(QPainter* painter, QPointF at, const QImage& picture, Q
         return;
     }
     const QSize shown(qMax(1, qRound(size.width() * s * ratio)), qMax(1, qRound(size.height() * s * ratio)));
-    QImage small = ImageCache::transformed(picture, shown, mirrorHorizontally, mirrorVertically);
-    small.setDevicePixelRatio(ratio);
+    const QImage small = ImageCache::transformed(picture, shown, mirrorHorizontally, mirrorVertically);
     painter->setWorldTransform(QTransform());
-    painter->drawImage(world.map(at), small);
+    if (ratio == 1.0) {
+        painter->drawImage(world.map(at), small);
+    } else {
+        // Sized in logical pixels rather than by marking the kept copy's
+        // pixel ratio, which would copy its pixels on every paint.
+        painter->drawImage(QRectF(world.map(at), QSizeF(shown) / ratio), small);
+    }
     painter->setWorldTransform(world);
 }
 
