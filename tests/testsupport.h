@@ -35,6 +35,22 @@ std::unique_ptr<ScratchWorkdir> enterScratchWorkdir();
 QString generatedWorkdir();
 QString testDataPath(const QString& name);
 
+// A small deterministic generator: a seeded session is the same in every run.
+class Sequence
+{
+public:
+    explicit Sequence(unsigned seed) : state(seed) {}
+    // A number in [0, bound).
+    int next(int bound)
+    {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % unsigned(bound));
+    }
+
+private:
+    unsigned state;
+};
+
 // The whole file, or nothing when it cannot be read.
 QByteArray readFile(const QString& name);
 // Writes bytes to the file; a failure fails the running test.

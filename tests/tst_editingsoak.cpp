@@ -17,20 +17,7 @@
 
 namespace {
 
-// A small deterministic generator: a session is the same in every run.
-class Sequence
-{
-public:
-    explicit Sequence(unsigned seed) : state(seed) {}
-    int next(int bound)
-    {
-        state = state * 1103515245u + 12345u;
-        return int((state >> 16) % unsigned(bound));
-    }
-
-private:
-    unsigned state;
-};
+using TestSupport::Sequence;
 
 // The first line where two map texts part, for the failure message.
 QString firstDifference(const QString& actual, const QString& expected)

@@ -46,19 +46,7 @@ QString names(const QLinkedList<Entity*>& list)
     return out.join(QLatin1Char(','));
 }
 
-// A small deterministic generator: the long session is the same in every run.
-class Sequence
-{
-public:
-    int next(int bound)
-    {
-        state = state * 1103515245u + 12345u;
-        return int((state >> 16) % unsigned(bound));
-    }
-
-private:
-    unsigned state = 20240601u;
-};
+using TestSupport::Sequence;
 
 } // namespace
 
@@ -742,7 +730,7 @@ private slots:
                                   "Shark", "Schalter", "Bomb"};
         if (!window->useGridAction->isChecked())
             window->useGridAction->trigger();
-        Sequence random;
+        Sequence random(20240601u);
         auto spot = [&random] { return QPoint(20 + random.next(440), 20 + random.next(400)); };
         // Only what the pointer can reach: the visible part of the canvas.
         const QRect view(5, 5, 495, 440);
