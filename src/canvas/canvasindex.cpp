@@ -225,6 +225,7 @@ void Canvas::rebuildIndex()
             present.insert(target);
         }
     }
+    index->reserve(ordered.size());
     for (int id = 0; id < ordered.size(); ++id)
         index->insert(id, indexedAreas(ordered.at(id)));
     changedEntities.clear();

@@ -27,35 +27,42 @@ void SpatialIndex::clear()
     queryMark = 0;
 }
 
+void SpatialIndex::reserve(int count)
+{
+    items.reserve(count);
+    seen.reserve(count);
+}
+
 bool SpatialIndex::isLarge(const QRect& r)
 {
     return (cellOf(r.right()) - cellOf(r.left()) + 1) * (cellOf(r.bottom()) - cellOf(r.top()) + 1) > MaxCellsPerArea;
 }
 
-void SpatialIndex::listCells(Item& item, int id)
+void SpatialIndex::addKeys(const QRect& r, QVector<quint64>& keys)
 {
-    auto add = [&](const QRect& r) {
-        if (isLarge(r))
-            return;
-        for (qint64 c = cellOf(r.left()); c <= cellOf(r.right()); ++c) {
-            for (qint64 row = cellOf(r.top()); row <= cellOf(r.bottom()); ++row) {
-                // Areas of one item often share cells (a line cut into pieces);
-                // nothing else is listed meanwhile, so a repeat ends the cell's list.
-                QVector<int>& listed = cells[key(c, row)];
-                if (listed.isEmpty() || listed.last() != id) {
-                    listed.append(id);
-                    item.keys.append(key(c, row));
-                }
-            }
-        }
-    };
-    if (item.areas.isEmpty()) {
-        add(item.bounds);
+    if (isLarge(r))
+        return;
+    for (qint64 c = cellOf(r.left()); c <= cellOf(r.right()); ++c) {
+        for (qint64 row = cellOf(r.top()); row <= cellOf(r.bottom()); ++row)
+            keys.append(key(c, row));
+    }
+}
+
+template <typename Visit>
+void SpatialIndex::forEachCell(const Item& item, Visit&& visit)
+{
+    if (!item.keys.isEmpty()) {
+        for (quint64 cell : item.keys)
+            visit(cell);
         return;
     }
-    for (const QRect& r : qAsConst(item.areas))
-        add(r);
-    item.keys.squeeze();
+    if (item.large || item.bounds.isNull())
+        return;
+    const QRect& r = item.bounds;
+    for (qint64 c = cellOf(r.left()); c <= cellOf(r.right()); ++c) {
+        for (qint64 row = cellOf(r.top()); row <= cellOf(r.bottom()); ++row)
+            visit(key(c, row));
+    }
 }
 
 void SpatialIndex::insert(int id, const QVector<QRect>& areas)
@@ -64,26 +71,36 @@ void SpatialIndex::insert(int id, const QVector<QRect>& areas)
         return;
     Item fresh;
     fresh.listed = true;
+    QRect first;
+    bool several = false;
     for (const QRect& area : areas) {
         const QRect r = area.normalized();
         if (r.isEmpty())
             continue;
-        fresh.areas.append(r);
+        if (first.isNull())
+            first = r;
+        else
+            several = several || !first.contains(r);
         fresh.bounds = fresh.bounds.isNull() ? r : fresh.bounds.united(r);
         fresh.large = fresh.large || isLarge(r);
     }
-    // One area, or several inside the first: the bounds say it all.
-    if (fresh.areas.size() > 1 && std::all_of(fresh.areas.cbegin(), fresh.areas.cend(),
-                                              [&](const QRect& r) { return fresh.areas.first().contains(r); }))
-        fresh.areas.resize(1);
-    if (fresh.areas.size() <= 1)
-        fresh.areas = QVector<QRect>();
-    else
-        fresh.areas.squeeze();
+    if (several) {
+        // Only cells the areas touch, not every cell under their bounds: a
+        // long diagonal link line would otherwise claim a whole region.
+        for (const QRect& area : areas) {
+            const QRect r = area.normalized();
+            if (!r.isEmpty())
+                addKeys(r, fresh.keys);
+        }
+        std::sort(fresh.keys.begin(), fresh.keys.end());
+        fresh.keys.erase(std::unique(fresh.keys.begin(), fresh.keys.end()), fresh.keys.end());
+        fresh.keys.squeeze();
+    }
     if (id < items.size()) {
-        // Unchanged areas (a switch whose target changed its look) keep their cells.
+        // Unchanged cells and bounds (a switch whose target changed its look)
+        // keep their listing.
         const Item& old = items.at(id);
-        if (old.listed && old.bounds == fresh.bounds && old.areas == fresh.areas)
+        if (old.listed && old.bounds == fresh.bounds && old.large == fresh.large && old.keys == fresh.keys)
             return;
     }
     remove(id);
@@ -91,7 +108,7 @@ void SpatialIndex::insert(int id, const QVector<QRect>& areas)
         items.resize(id + 1);
     Item& item = items[id];
     item = std::move(fresh);
-    listCells(item, id);
+    forEachCell(item, [&](quint64 cell) { cells[cell].append(id); });
     if (item.large)
         large.append(id);
 }
@@ -101,14 +118,14 @@ void SpatialIndex::remove(int id)
     if (id < 0 || id >= items.size() || !items.at(id).listed)
         return;
     Item& item = items[id];
-    for (quint64 cell : qAsConst(item.keys)) {
+    forEachCell(item, [&](quint64 cell) {
         auto it = cells.find(cell);
         if (it == cells.end())
-            continue;
+            return;
         takeOut(*it, id);
         if (it->isEmpty())
             cells.erase(it);
-    }
+    });
     if (item.large)
         takeOut(large, id);
     item = Item();
@@ -135,19 +152,6 @@ QRect SpatialIndex::bounds(int id) const
     return contains(id) ? items.at(id).bounds : QRect();
 }
 
-bool SpatialIndex::intersects(const Item& item, const QRect& rect) const
-{
-    if (!item.bounds.intersects(rect))
-        return false;
-    if (item.areas.isEmpty())
-        return true;
-    for (const QRect& area : item.areas) {
-        if (area.intersects(rect))
-            return true;
-    }
-    return false;
-}
-
 void SpatialIndex::query(const QRect& area, QVector<int>& ids) const
 {
     const QRect rect = area.normalized();
@@ -160,7 +164,7 @@ void SpatialIndex::query(const QRect& area, QVector<int>& ids) const
         // map): one pass over the items is cheaper, and finds them in order.
         for (int id = 0; id < items.size(); ++id) {
             const Item& item = items.at(id);
-            if (item.listed && intersects(item, rect))
+            if (item.listed && item.bounds.intersects(rect))
                 ids.append(id);
         }
         return;
@@ -175,7 +179,7 @@ void SpatialIndex::query(const QRect& area, QVector<int>& ids) const
         if (seen.at(id) == queryMark)
             return;
         seen[id] = queryMark;
-        if (intersects(items.at(id), rect))
+        if (items.at(id).bounds.intersects(rect))
             ids.append(id);
     };
     for (int id : large)

@@ -16,21 +16,26 @@ public:
     static constexpr int CellSize = 1024;
 
     void clear();
+    // Room for ids below count, so that listing a whole map grows nothing.
+    void reserve(int count);
     // Lists id with the given areas, replacing whatever it had before.
     void insert(int id, const QVector<QRect>& areas);
     void remove(int id);
     bool contains(int id) const;
     // The rectangle around all areas of id; null when id is not listed.
     QRect bounds(int id) const;
-    // Appends every id with an area that intersects rect, each once, in no particular order.
+    // Appends, each once and in no particular order, every id with an area that
+    // intersects rect; an id listed through several areas may come along when
+    // only its bounds do.
     void query(const QRect& rect, QVector<int>& ids) const;
 
 private:
     struct Item {
         QRect bounds;
-        // The areas when there is more than one; a single area is the bounds.
-        QVector<QRect> areas;
-        // The cells it is listed in, so that taking it out computes nothing.
+        // The cells of an item listed through several areas (a switch and its
+        // link lines). One area's cells follow from the bounds; an item's areas
+        // are not kept: within a cell its bounds decide, which may report an
+        // item whose lines pass beside the rectangle asked about, never miss one.
         QVector<quint64> keys;
         bool listed = false;
         bool large = false;
@@ -39,10 +44,12 @@ private:
     static qint64 cellOf(int coordinate);
     static quint64 key(qint64 column, qint64 row);
     static bool isLarge(const QRect& area);
-    // Lists id in every cell the item's areas touch, each once, and keeps them in its keys.
-    void listCells(Item& item, int id);
+    // Appends the cells area touches (none for a large area).
+    static void addKeys(const QRect& area, QVector<quint64>& keys);
+    // Calls visit(key) for every cell the item is listed in.
+    template <typename Visit>
+    static void forEachCell(const Item& item, Visit&& visit);
     static void takeOut(QVector<int>& list, int id);
-    bool intersects(const Item& item, const QRect& rect) const;
 
     QHash<quint64, QVector<int>> cells;
     // Items too big to list cell by cell (a box read from a file may be

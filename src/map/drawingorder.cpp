@@ -15,8 +15,15 @@ const QString zKey = QStringLiteral("z");
 // not a number counts as 0.
 double layerOf(Entity* e)
 {
+    // Looked up without writing: entities read from a file share their
+    // attribute tables, and a write would give each its own copy.
+    const auto it = e->attributes.constFind(zKey);
+    if (it == e->attributes.constEnd()) {
+        e->attributes.insert(zKey, QString());
+        return 0.0;
+    }
     bool ok = false;
-    const double z = e->attributes[zKey].toDouble(&ok);
+    const double z = it->toDouble(&ok);
     return ok && !std::isnan(z) ? z : 0.0;
 }
 

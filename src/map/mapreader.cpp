@@ -66,8 +66,21 @@ public:
     SharedTexts(const SharedTexts&) = delete;
     SharedTexts& operator=(const SharedTexts&) = delete;
 
+    // Entities with equal attributes (a type's defaults with one of a few
+    // "z" values, mostly) share one table until one of them is edited: a
+    // table of its own costs an entity more than the rest of its state.
+    void shareAttributes(QHash<QString, QString>& attributes)
+    {
+        auto it = tables.constFind(attributes);
+        if (it != tables.constEnd())
+            attributes = *it;
+        else
+            tables.insert(attributes);
+    }
+
 private:
     QSet<QString> texts;
+    QSet<QHash<QString, QString>> tables;
 };
 
 // The object of every rule but the switch (which reads its children through
@@ -173,7 +186,7 @@ void Canvas::readMap(const QDomDocument& document)
 {
     clearMap();
     const ImageCache::Batch pictures;
-    const SharedTexts texts;
+    SharedTexts texts;
 
     const QDomElement root = document.elementsByTagName(QStringLiteral("Map")).item(0).toElement();
     const MapProperties properties = MapFormat::readProperties(root);
@@ -222,6 +235,11 @@ void Canvas::readMap(const QDomDocument& document)
     if (hasWater)
         waterLevel = MapMath::clampToInt(waterLevel + dy);
 
+    for (Entity* e : qAsConst(entities)) {
+        texts.shareAttributes(e->attributes);
+        if (auto* dummy = dynamic_cast<DummyEntity*>(e); dummy && dummy->wrappedEntity)
+            texts.shareAttributes(dummy->wrappedEntity->attributes);
+    }
     sortEntities();
     update();
 }
