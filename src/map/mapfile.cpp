@@ -6,6 +6,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -14,6 +15,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -557,22 +559,26 @@ namespace {
 // order depends on nothing but the names.
 int attributeRank(const QString& name)
 {
-    static const QStringList leading = {
-        QStringLiteral("type"), QStringLiteral("x"),  QStringLiteral("y"),  QStringLiteral("width"),
-        QStringLiteral("height"), QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2"),
-        QStringLiteral("y2"),
+    static const QHash<QString, int> leading = {
+        {QStringLiteral("type"), 0},   {QStringLiteral("x"), 1},  {QStringLiteral("y"), 2},
+        {QStringLiteral("width"), 3},  {QStringLiteral("height"), 4}, {QStringLiteral("x1"), 5},
+        {QStringLiteral("y1"), 6},     {QStringLiteral("x2"), 7}, {QStringLiteral("y2"), 8},
     };
-    const int rank = leading.indexOf(name);
-    return rank < 0 ? leading.size() : rank;
+    return leading.value(name, leading.size());
 }
 
-bool attributeOrder(const QDomAttr& a, const QDomAttr& b)
+// An attribute with its place worked out once, not at every comparison.
+struct RankedAttribute {
+    int rank;
+    QString name;
+    QString value;
+};
+
+bool attributeOrder(const RankedAttribute& a, const RankedAttribute& b)
 {
-    const int rankA = attributeRank(a.name());
-    const int rankB = attributeRank(b.name());
-    if (rankA != rankB)
-        return rankA < rankB;
-    return a.name() < b.name();
+    if (a.rank != b.rank)
+        return a.rank < b.rank;
+    return a.name < b.name;
 }
 
 // XML 1.0 cannot carry these even as character references.
@@ -602,6 +608,13 @@ class TextWriter
 public:
     QString text;
     QString problem;
+    std::vector<RankedAttribute> attributes; // the open element's, kept for its capacity
+
+    void indent(int depth)
+    {
+        for (int i = 0; i < depth; ++i)
+            text += QLatin1Char(' ');
+    }
 
     // Appends value escaped; false when it holds a character XML cannot carry.
     bool escaped(const QString& value, const QString& where)
@@ -613,6 +626,15 @@ public:
                           .arg(what)
                           .arg(value.at(bad).unicode(), 4, 16, QLatin1Char('0'));
             return false;
+        }
+        // Most values need no escape: taken whole.
+        const auto plain = [](QChar c) {
+            const ushort u = c.unicode();
+            return u != '&' && u != '<' && u != '>' && u != '"' && u != '\n' && u != '\r' && u != '\t';
+        };
+        if (std::all_of(value.cbegin(), value.cend(), plain)) {
+            text += value;
+            return true;
         }
         for (const QChar c : value) {
             switch (c.unicode()) {
@@ -632,20 +654,22 @@ public:
 
     bool openElement(const QDomElement& element, int depth)
     {
-        text += QString(depth, QLatin1Char(' '));
+        indent(depth);
         text += QLatin1Char('<');
         text += element.tagName();
         const QDomNamedNodeMap map = element.attributes();
-        QVector<QDomAttr> attributes;
-        attributes.reserve(map.count());
-        for (int i = 0; i < map.count(); ++i)
-            attributes.append(map.item(i).toAttr());
+        attributes.clear();
+        for (int i = 0; i < map.count(); ++i) {
+            const QDomAttr attribute = map.item(i).toAttr();
+            const QString name = attribute.name();
+            attributes.push_back({attributeRank(name), name, attribute.value()});
+        }
         std::sort(attributes.begin(), attributes.end(), attributeOrder);
-        for (const QDomAttr& attribute : qAsConst(attributes)) {
+        for (const RankedAttribute& attribute : attributes) {
             text += QLatin1Char(' ');
-            text += attribute.name();
+            text += attribute.name;
             text += QLatin1String("=\"");
-            if (!escaped(attribute.value(), attribute.name()))
+            if (!escaped(attribute.value, attribute.name))
                 return false;
             text += QLatin1Char('"');
         }
@@ -655,7 +679,7 @@ public:
 
     void closeElement(const QDomElement& element, int depth)
     {
-        text += QString(depth, QLatin1Char(' '));
+        indent(depth);
         text += QLatin1String("</");
         text += element.tagName();
         text += QLatin1String(">\n");
@@ -679,7 +703,7 @@ public:
             } else if (current.isText()) {
                 // Maps and settings carry no text; a document handed in with
                 // some keeps it, on a line of its own.
-                text += QString(depth, QLatin1Char(' '));
+                indent(depth);
                 if (!escaped(current.nodeValue(), QString()))
                     return false;
                 text += QLatin1Char('\n');

@@ -19,10 +19,12 @@ const QString areaY = QStringLiteral("ay");
 
 void shiftAttribute(QDomElement& element, const QString& name, qint64 delta)
 {
-    if (!element.hasAttribute(name))
+    // Through the attribute node: one look-up in the element's attributes, not three.
+    QDomAttr attribute = element.attributeNode(name);
+    if (attribute.isNull())
         return;
-    const qint64 value = MapFormat::toInt(element.attribute(name));
-    element.setAttribute(name, MapMath::clampToInt(value + delta));
+    const qint64 value = MapFormat::toInt(attribute.value());
+    attribute.setValue(QString::number(MapMath::clampToInt(value + delta)));
 }
 
 // Only what the reader moves back is moved here: every "x" and "y", the two
