@@ -220,6 +220,16 @@ long residentKilobytes()
     return fields.size() > 1 ? fields.at(1).toLong() * 4 : 0;
 }
 
+// Bytes of heap in use; -1 where the C library does not tell.
+qint64 heapInUse()
+{
+#ifdef __GLIBC__
+    return qint64(mallinfo2().uordblks);
+#else
+    return -1;
+#endif
+}
+
 void runMap(int objects)
 {
     auto scratch = TestSupport::enterScratchWorkdir();
@@ -246,15 +256,22 @@ void runMap(int objects)
     malloc_trim(0);
 #endif
     const long before = residentKilobytes();
+    const qint64 heapBefore = heapInUse();
     window->loadFromFile(fileName);
     QApplication::processEvents();
     const long after = residentKilobytes();
+    const qint64 heapAfter = heapInUse();
     Canvas* canvas = window->canvas;
     std::printf("canvas entries: %d, viewport %dx%d\n", canvas->entities.size(), window->scrollArea->viewport()->width(),
                 window->scrollArea->viewport()->height());
     std::printf("%-58s %-6s %+.2f KB per object (%ld KB in all)  target +1 KB per object\n",
                 "editor memory after opening the map", qPrintable(mapName), double(after - before) / written,
                 after - before);
+    // The rest of the growth is heap pages that still hold something and so
+    // cannot go back to the system.
+    if (heapBefore >= 0)
+        std::printf("%-58s %-6s %+.2f KB per object\n", "  of it: heap in use", qPrintable(mapName),
+                    double(heapAfter - heapBefore) / 1024 / written);
 
     QImage screen(1280, 800, QImage::Format_ARGB32_Premultiplied);
     screen.fill(Qt::white);

@@ -38,6 +38,23 @@ bool SpatialIndex::isLarge(const QRect& r)
     return (cellOf(r.right()) - cellOf(r.left()) + 1) * (cellOf(r.bottom()) - cellOf(r.top()) + 1) > MaxCellsPerArea;
 }
 
+quint64 SpatialIndex::fingerprint(const QVector<QRect>& areas)
+{
+    // FNV-1a over the corners, 64 bits wide.
+    quint64 print = 14695981039346656037ull;
+    auto mix = [&](int value) {
+        print ^= quint32(value);
+        print *= 1099511628211ull;
+    };
+    for (const QRect& r : areas) {
+        mix(r.left());
+        mix(r.top());
+        mix(r.right());
+        mix(r.bottom());
+    }
+    return print;
+}
+
 void SpatialIndex::addKeys(const QRect& r, QVector<quint64>& keys)
 {
     if (isLarge(r))
@@ -71,6 +88,7 @@ void SpatialIndex::insert(int id, const QVector<QRect>& areas)
         return;
     Item fresh;
     fresh.listed = true;
+    fresh.areasPrint = fingerprint(areas);
     QRect first;
     bool several = false;
     for (const QRect& area : areas) {
@@ -83,6 +101,13 @@ void SpatialIndex::insert(int id, const QVector<QRect>& areas)
             several = several || !first.contains(r);
         fresh.bounds = fresh.bounds.isNull() ? r : fresh.bounds.united(r);
         fresh.large = fresh.large || isLarge(r);
+    }
+    if (id < items.size()) {
+        // Unchanged areas (a switch whose target changed its look, a selection
+        // flag set again) keep their cells.
+        const Item& old = items.at(id);
+        if (old.listed && old.areasPrint == fresh.areasPrint && old.bounds == fresh.bounds)
+            return;
     }
     if (several) {
         // Only cells the areas touch, not every cell under their bounds: a
@@ -97,11 +122,12 @@ void SpatialIndex::insert(int id, const QVector<QRect>& areas)
         fresh.keys.squeeze();
     }
     if (id < items.size()) {
-        // Unchanged cells and bounds (a switch whose target changed its look)
-        // keep their listing.
-        const Item& old = items.at(id);
-        if (old.listed && old.bounds == fresh.bounds && old.large == fresh.large && old.keys == fresh.keys)
+        // Other areas over the same cells: only the fingerprint changes.
+        Item& old = items[id];
+        if (old.listed && old.bounds == fresh.bounds && old.large == fresh.large && old.keys == fresh.keys) {
+            old.areasPrint = fresh.areasPrint;
             return;
+        }
     }
     remove(id);
     if (id >= items.size())

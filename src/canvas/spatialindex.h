@@ -37,6 +37,9 @@ private:
         // are not kept: within a cell its bounds decide, which may report an
         // item whose lines pass beside the rectangle asked about, never miss one.
         QVector<quint64> keys;
+        // A fingerprint of the areas: unchanged ones keep their listing without
+        // their cells being worked out again.
+        quint64 areasPrint = 0;
         bool listed = false;
         bool large = false;
     };
@@ -44,6 +47,7 @@ private:
     static qint64 cellOf(int coordinate);
     static quint64 key(qint64 column, qint64 row);
     static bool isLarge(const QRect& area);
+    static quint64 fingerprint(const QVector<QRect>& areas);
     // Appends the cells area touches (none for a large area).
     static void addKeys(const QRect& area, QVector<quint64>& keys);
     // Calls visit(key) for every cell the item is listed in.
