@@ -287,8 +287,11 @@ private slots:
     void screenAfterChangesMatchesAFullRepaint_data()
     {
         QTest::addColumn<double>("zoom");
-        QTest::newRow("zoom 1") << 1.0;
-        QTest::newRow("zoom 0.25") << 0.25;
+        QTest::addColumn<QPoint>("step");
+        QTest::newRow("zoom 1") << 1.0 << QPoint(37, 23);
+        QTest::newRow("zoom 0.25") << 0.25 << QPoint(37, 23);
+        // Steps that carry the box into the next cells of the paint index.
+        QTest::newRow("zoom 0.25, across index cells") << 0.25 << QPoint(300, 290);
     }
 
     // Changes repaint only the areas they touch; what is on screen afterwards
@@ -296,6 +299,7 @@ private slots:
     void screenAfterChangesMatchesAFullRepaint()
     {
         QFETCH(double, zoom);
+        QFETCH(QPoint, step);
         Canvas* canvas = window->canvas;
         CanvasDriver driver(window.get());
         Canvas::setScale(zoom);
@@ -307,21 +311,25 @@ private slots:
         QVERIFY(box);
         const QPoint grab = box->pos() + QPoint(40, 30);
         driver.press(grab);
-        for (int step = 1; step <= 4; ++step) {
-            const QPointF local = QPointF(grab + QPoint(step * 37, step * 23)) * zoom;
+        const QPoint start = box->pos();
+        for (int n = 1; n <= 4; ++n) {
+            const QPointF local = QPointF(grab + n * step) * zoom;
             QMouseEvent held(QEvent::MouseMove, local, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(canvas, &held);
             QApplication::processEvents();
         }
-        driver.release(grab + QPoint(4 * 37, 4 * 23));
+        driver.release(grab + 4 * step);
         QApplication::processEvents();
-        QVERIFY2(box->pos() != QPoint(0, 0), "the drag moved nothing");
+        QVERIFY2(box->pos() != start, "the drag moved nothing");
+        // Hit tests find it where it went, through the index.
+        QCOMPARE(canvas->entityAt(box->rect().center()), box);
 
         // Undo, redo, a selection change and a mirrored picture.
         window->onUndo();
         QApplication::processEvents();
         window->onRedo();
         QApplication::processEvents();
+        QCOMPARE(canvas->entityAt(box->rect().center()), box);
         Entity* tree = listedOfType(canvas, QStringLiteral("tree"));
         canvas->selectOnly(tree);
         window->onMirrorHorizontally();

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 
+static_assert(Entity::LinePiece == SpatialIndex::CellSize, "a link line's pieces are cut to the index's cells");
+
 namespace {
 
 // Widget pixels added around every area: pens reach past the rectangles, and

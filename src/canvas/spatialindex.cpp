@@ -5,6 +5,9 @@
 namespace {
 // An item covering more cells than this is kept among the large ones.
 constexpr qint64 MaxCellsPerArea = 4096;
+// Items of several areas whose bounds lie in this many cells or fewer are
+// listed by their bounds.
+constexpr qint64 SmallSpan = 4;
 }
 
 qint64 SpatialIndex::cellOf(int coordinate)
@@ -35,7 +38,7 @@ void SpatialIndex::reserve(int count)
 
 bool SpatialIndex::isLarge(const QRect& r)
 {
-    return (cellOf(r.right()) - cellOf(r.left()) + 1) * (cellOf(r.bottom()) - cellOf(r.top()) + 1) > MaxCellsPerArea;
+    return cellCount(r) > MaxCellsPerArea;
 }
 
 quint64 SpatialIndex::fingerprint(const QVector<QRect>& areas)
@@ -53,6 +56,17 @@ quint64 SpatialIndex::fingerprint(const QVector<QRect>& areas)
         mix(r.bottom());
     }
     return print;
+}
+
+qint64 SpatialIndex::cellCount(const QRect& r)
+{
+    return (cellOf(r.right()) - cellOf(r.left()) + 1) * (cellOf(r.bottom()) - cellOf(r.top()) + 1);
+}
+
+bool SpatialIndex::sameCells(const QRect& a, const QRect& b)
+{
+    return cellOf(a.left()) == cellOf(b.left()) && cellOf(a.right()) == cellOf(b.right())
+           && cellOf(a.top()) == cellOf(b.top()) && cellOf(a.bottom()) == cellOf(b.bottom());
 }
 
 void SpatialIndex::addKeys(const QRect& r, QVector<quint64>& keys)
@@ -109,6 +123,10 @@ void SpatialIndex::insert(int id, const QVector<QRect>& areas)
         if (old.listed && old.areasPrint == fresh.areasPrint && old.bounds == fresh.bounds)
             return;
     }
+    // Areas within a few cells are listed by their bounds: cheaper to keep,
+    // and the few cells too many cost a query nothing worth counting.
+    if (several && !fresh.large && cellCount(fresh.bounds) <= SmallSpan)
+        several = false;
     if (several) {
         // Only cells the areas touch, not every cell under their bounds: a
         // long diagonal link line would otherwise claim a whole region.
@@ -122,9 +140,13 @@ void SpatialIndex::insert(int id, const QVector<QRect>& areas)
         fresh.keys.squeeze();
     }
     if (id < items.size()) {
-        // Other areas over the same cells: only the fingerprint changes.
+        // Listed in the same cells as before (moved a little, as in a drag
+        // step): the item stays where it is listed and takes its new bounds.
         Item& old = items[id];
-        if (old.listed && old.bounds == fresh.bounds && old.large == fresh.large && old.keys == fresh.keys) {
+        const bool sameListing = old.keys == fresh.keys
+                                 && (!fresh.keys.isEmpty() || fresh.large || sameCells(old.bounds, fresh.bounds));
+        if (old.listed && old.large == fresh.large && sameListing) {
+            old.bounds = fresh.bounds;
             old.areasPrint = fresh.areasPrint;
             return;
         }

@@ -47,6 +47,8 @@ private:
     static qint64 cellOf(int coordinate);
     static quint64 key(qint64 column, qint64 row);
     static bool isLarge(const QRect& area);
+    static qint64 cellCount(const QRect& area);
+    static bool sameCells(const QRect& a, const QRect& b);
     static quint64 fingerprint(const QVector<QRect>& areas);
     // Appends the cells area touches (none for a large area).
     static void addKeys(const QRect& area, QVector<quint64>& keys);

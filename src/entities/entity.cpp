@@ -330,7 +330,7 @@ QRect Entity::spanOf(qint64 left, qint64 top, qint64 right, qint64 bottom)
 
 void Entity::addLineBounds(QVector<QRect>& areas, QPointF a, QPointF b)
 {
-    constexpr qreal piece = 200.0;
+    constexpr qreal piece = LinePiece;
     const qreal length = qMax(qAbs(b.x() - a.x()), qAbs(b.y() - a.y()));
     // Pieces for lines of sensible length; a line across billions of units is one area.
     const int count = length > piece && length < piece * 10000 ? int(std::ceil(length / piece)) : 1;
@@ -349,10 +349,16 @@ void Entity::addSelectionBounds(QVector<QRect>& areas)
         return;
     const QRect r = rect();
     // The frame's pen reaches one unit past the rectangle.
-    areas.append(spanOf(qint64(r.left()) - 1, qint64(r.top()) - 1, qint64(r.left()) + size_.width() + 1,
-                        qint64(r.top()) + size_.height() + 1));
-    for (const QRect& handle : handles)
-        areas.append(handle);
+    QRect around = spanOf(qint64(r.left()) - 1, qint64(r.top()) - 1, qint64(r.left()) + size_.width() + 1,
+                          qint64(r.top()) + size_.height() + 1);
+    // One rectangle around the frame and the handles, which sit on its edges:
+    // a drag moves every selected entity, and each then costs one area, not nine.
+    for (const QRect& handle : handles) {
+        const QRect h = handle.normalized();
+        if (!h.isEmpty())
+            around = around.united(h);
+    }
+    areas.append(around);
     if (path)
         path->addPaintedBounds(areas);
 }

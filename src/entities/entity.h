@@ -111,9 +111,13 @@ public:
     // The handle width at the smallest zoom: painted bounds that depend on the
     // zoom use it, so they hold at every zoom.
     static int largestHandleSize();
-    // Rectangles along the line from a to b, each at most a grid cell long,
-    // so that a long diagonal link does not claim the whole area around it.
+    // Rectangles along the line from a to b, each at most LinePiece long, so
+    // that a long diagonal link does not claim the whole area around it.
     static void addLineBounds(QVector<QRect>& areas, QPointF a, QPointF b);
+    // As long as a cell of the canvas's paint index: a piece then lists the
+    // line in at most four cells, and a line across the map takes few pieces
+    // to reindex when its switch or target moves.
+    static constexpr qreal LinePiece = 1024.0;
 
     // Owned by this entity unless it is a DummyEntity, which shares its target's path.
     Path* path = nullptr;
