@@ -135,6 +135,15 @@ private slots:
         QCOMPARE(order(), QStringLiteral("GBDACFE"));
     }
 
+    void sortReadsEveryFormOfNumber()
+    {
+        // Plain whole numbers are read directly; the other forms as before.
+        fill({"+3", "1e1", " 7", "007", "2.5", "10", "-0", "1234567890"});
+        window->canvas->sortEntities();
+        // 1234567890 | 1e1 10 | " 7" 007 | +3 | 2.5 | -0
+        QCOMPARE(order(), QStringLiteral("HBFCDAEG"));
+    }
+
     void sortingGivesAMissingLayerAnEmptyOne()
     {
         const QList<Entity*> made = fill({QString(), "5"});

@@ -22,8 +22,25 @@ double layerOf(Entity* e)
         e->attributes.insert(zKey, QString());
         return 0.0;
     }
+    // Layers are small whole numbers almost always: read those directly,
+    // which toDouble would do far more slowly on a large map.
+    const QString& text = *it;
+    const int size = text.size();
+    const bool negative = size > 0 && text.at(0) == QLatin1Char('-');
+    if (size > (negative ? 1 : 0) && size <= 9) {
+        int value = 0;
+        int i = negative ? 1 : 0;
+        for (; i < size; ++i) {
+            const ushort c = text.at(i).unicode();
+            if (c < '0' || c > '9')
+                break;
+            value = value * 10 + (c - '0');
+        }
+        if (i == size)
+            return negative ? -double(value) : double(value);
+    }
     bool ok = false;
-    const double z = it->toDouble(&ok);
+    const double z = text.toDouble(&ok);
     return ok && !std::isnan(z) ? z : 0.0;
 }
 
@@ -47,9 +64,11 @@ void Canvas::sortEntities()
         layered.emplace_back(layerOf(e), e);
     std::stable_sort(layered.begin(), layered.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    entities.clear();
+    // Written back into the list's own nodes: nothing is freed and allocated
+    // again for each of thousands of entities.
+    auto place = entities.begin();
     for (const auto& entry : layered)
-        entities.append(entry.second);
+        *place++ = entry.second;
     entitiesChanged();
 }
 
