@@ -40,6 +40,10 @@ QPoint positionOf(const QDomElement& element)
 // share one string: thousands of entities otherwise each keep their own copy
 // of "z", "60" or "Box" long after the document is gone.
 QSet<QString>* sharedTexts = nullptr;
+// Likewise whole attribute tables: entities with equal attributes (a type's
+// defaults with one of a few "z" values, mostly) share one until one of them
+// is edited; a table of its own costs an entity more than the rest of its state.
+QSet<QHash<QString, QString>>* sharedTables = nullptr;
 
 QString shared(const QString& text)
 {
@@ -58,25 +62,34 @@ QString sharedValue(const QString& text)
     return text.size() <= 8 ? shared(text) : text;
 }
 
+// For an entity whose attributes are complete: read, or never read (the
+// representatives the reader makes).
+void shareTable(QHash<QString, QString>& attributes)
+{
+    if (!sharedTables)
+        return;
+    auto it = sharedTables->constFind(attributes);
+    if (it != sharedTables->constEnd())
+        attributes = *it;
+    else
+        sharedTables->insert(attributes);
+}
+
 class SharedTexts
 {
 public:
-    SharedTexts() { sharedTexts = &texts; }
-    ~SharedTexts() { sharedTexts = nullptr; }
+    SharedTexts()
+    {
+        sharedTexts = &texts;
+        sharedTables = &tables;
+    }
+    ~SharedTexts()
+    {
+        sharedTexts = nullptr;
+        sharedTables = nullptr;
+    }
     SharedTexts(const SharedTexts&) = delete;
     SharedTexts& operator=(const SharedTexts&) = delete;
-
-    // Entities with equal attributes (a type's defaults with one of a few
-    // "z" values, mostly) share one table until one of them is edited: a
-    // table of its own costs an entity more than the rest of its state.
-    void shareAttributes(QHash<QString, QString>& attributes)
-    {
-        auto it = tables.constFind(attributes);
-        if (it != tables.constEnd())
-            attributes = *it;
-        else
-            tables.insert(attributes);
-    }
 
 private:
     QSet<QString> texts;
@@ -146,6 +159,7 @@ Entity* readCreature(const QDomElement& element)
     creature->attributes.insert(QStringLiteral("leader"),
                                 sharedValue(element.attribute(QStringLiteral("leader"), QStringLiteral("0"))));
     creature->typeName_ = shared(creature->typeName_);
+    shareTable(creature->attributes);
     return creature;
 }
 
@@ -186,7 +200,7 @@ void Canvas::readMap(const QDomDocument& document)
 {
     clearMap();
     const ImageCache::Batch pictures;
-    SharedTexts texts;
+    const SharedTexts texts;
 
     const QDomElement root = document.elementsByTagName(QStringLiteral("Map")).item(0).toElement();
     const MapProperties properties = MapFormat::readProperties(root);
@@ -235,11 +249,6 @@ void Canvas::readMap(const QDomDocument& document)
     if (hasWater)
         waterLevel = MapMath::clampToInt(waterLevel + dy);
 
-    for (Entity* e : qAsConst(entities)) {
-        texts.shareAttributes(e->attributes);
-        if (auto* dummy = dynamic_cast<DummyEntity*>(e); dummy && dummy->wrappedEntity)
-            texts.shareAttributes(dummy->wrappedEntity->attributes);
-    }
     sortEntities();
     update();
 }
@@ -265,6 +274,7 @@ void Canvas::readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>&
             sw->oneTime = intAttribute(element, QStringLiteral("onetime"), 0);
             // Nesting depth is the file's: the loader refuses files nested too deeply.
             readEntityElements(element.childNodes(), sw->targets, sw);
+            shareTable(sw->connector->attributes);
             entities.append(sw->connector);
             object = sw;
         } else {
@@ -278,8 +288,11 @@ void Canvas::readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>&
         targetList.append(object);
         // A switch lists its targets without owning them; the canvas owns them
         // through their representatives.
-        if (&targetList != &entities)
-            entities.append(new DummyEntity(object));
+        if (&targetList != &entities) {
+            auto* dummy = new DummyEntity(object);
+            shareTable(dummy->attributes);
+            entities.append(dummy);
+        }
     }
 }
 
@@ -291,6 +304,7 @@ void Canvas::readExtraAttributes(Entity* entity, const QDomNamedNodeMap& attribu
         if (!MapFormat::isFixedAttribute(attribute.name()))
             entity->attributes.insert(shared(attribute.name()), sharedValue(attribute.value()));
     }
+    shareTable(entity->attributes);
 }
 
 void Canvas::readBoxPath(const QDomElement& element, Entity* box)
