@@ -69,14 +69,19 @@ bool SpatialIndex::sameCells(const QRect& a, const QRect& b)
            && cellOf(a.top()) == cellOf(b.top()) && cellOf(a.bottom()) == cellOf(b.bottom());
 }
 
-void SpatialIndex::addKeys(const QRect& r, QVector<quint64>& keys)
+template <typename Visit>
+void SpatialIndex::forCellsOf(const QRect& r, Visit&& visit)
 {
-    if (isLarge(r))
-        return;
     for (qint64 c = cellOf(r.left()); c <= cellOf(r.right()); ++c) {
         for (qint64 row = cellOf(r.top()); row <= cellOf(r.bottom()); ++row)
-            keys.append(key(c, row));
+            visit(key(c, row));
     }
+}
+
+void SpatialIndex::addKeys(const QRect& r, QVector<quint64>& keys)
+{
+    if (!isLarge(r))
+        forCellsOf(r, [&](quint64 cell) { keys.append(cell); });
 }
 
 template <typename Visit>
@@ -87,13 +92,8 @@ void SpatialIndex::forEachCell(const Item& item, Visit&& visit)
             visit(cell);
         return;
     }
-    if (item.large || item.bounds.isNull())
-        return;
-    const QRect& r = item.bounds;
-    for (qint64 c = cellOf(r.left()); c <= cellOf(r.right()); ++c) {
-        for (qint64 row = cellOf(r.top()); row <= cellOf(r.bottom()); ++row)
-            visit(key(c, row));
-    }
+    if (!item.large && !item.bounds.isNull())
+        forCellsOf(item.bounds, visit);
 }
 
 void SpatialIndex::insert(int id, const QVector<QRect>& areas)

@@ -50,6 +50,9 @@ private:
     static qint64 cellCount(const QRect& area);
     static bool sameCells(const QRect& a, const QRect& b);
     static quint64 fingerprint(const QVector<QRect>& areas);
+    // Calls visit(key) for every cell r touches.
+    template <typename Visit>
+    static void forCellsOf(const QRect& r, Visit&& visit);
     // Appends the cells area touches (none for a large area).
     static void addKeys(const QRect& area, QVector<quint64>& keys);
     // Calls visit(key) for every cell the item is listed in.

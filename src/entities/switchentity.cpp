@@ -10,7 +10,6 @@ namespace {
 
 const QColor linkRed(255, 0, 0);
 
-
 // Clears a flag again however the scope is left.
 class VisitGuard
 {
