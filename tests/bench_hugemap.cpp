@@ -391,16 +391,18 @@ void runMap(int objects)
             canvas->update();
             QApplication::processEvents();
         };
-        selectChosen();
-        // Grabbed where it is the topmost entity, so the press keeps the selection.
-        Entity* handle = chosen.first();
-        for (Entity* e : qAsConst(chosen)) {
-            if (shown.contains(e->rect()) && canvas->entityAt(e->rect().center()) == e) {
-                handle = e;
-                break;
+        // Grabbed where one of them is the topmost entity, so the press keeps
+        // the selection. Chosen anew each round: the last redo left the
+        // objects elsewhere, perhaps under others.
+        auto grabPoint = [&] {
+            for (Entity* e : qAsConst(chosen)) {
+                const QPoint centre = e->rect().center();
+                if (shown.contains(e->rect()) && canvas->entityAt(centre) == e && e->handleAt(centre) == HandleNone)
+                    return centre;
             }
-        }
-        QPoint start = handle->rect().center();
+            return chosen.first()->rect().center();
+        };
+        QPoint start;
         PaintCounter counter;
         canvas->installEventFilter(&counter);
         auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
@@ -413,7 +415,7 @@ void runMap(int objects)
         int paintsPerStep = 0;
         for (int i = 0; i < rounds; ++i) {
             selectChosen();
-            start = handle->rect().center(); // redo left it where the last drag took it
+            start = grabPoint();
             send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
             settle();
             double base = blit();
