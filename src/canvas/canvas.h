@@ -216,7 +216,8 @@ private:
     void rebuildIndex();
     void reindexChanged();
     void adopt(Entity* entity);
-    QVector<QRect> indexedAreas(Entity* listed);
+    // What listed paints, into areas (emptied first).
+    void indexedAreas(Entity* listed, QVector<QRect>& areas);
     void collectListed(Entity* entity, QVector<int>& ids, QSet<Entity*>& seen);
     void updateEntityArea(Entity* entity);
     void forgetIndex();

@@ -144,17 +144,16 @@ void Canvas::adopt(Entity* entity)
     Walk{this}(entity);
 }
 
-QVector<QRect> Canvas::indexedAreas(Entity* listed)
+void Canvas::indexedAreas(Entity* listed, QVector<QRect>& areas)
 {
     adopt(listed);
-    QVector<QRect> areas;
+    areas.resize(0);
     // A dummy paints its target when the target's switch is gone, and answers
     // hit tests for it always.
     Entity* target = targetOfDummy(listed);
     Entity* shown = target ? target : listed;
     shown->addPaintedBounds(areas);
     areas.append(shown->rect());
-    return areas;
 }
 
 void Canvas::forgetIndex()
@@ -228,8 +227,11 @@ void Canvas::rebuildIndex()
         }
     }
     index->reserve(ordered.size());
-    for (int id = 0; id < ordered.size(); ++id)
-        index->insert(id, indexedAreas(ordered.at(id)));
+    QVector<QRect> areas;
+    for (int id = 0; id < ordered.size(); ++id) {
+        indexedAreas(ordered.at(id), areas);
+        index->insert(id, areas);
+    }
     changedEntities.clear();
     orderChanged = false;
 }
@@ -257,12 +259,14 @@ void Canvas::reindexChanged()
     changedEntities.clear();
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    QVector<QRect> areas;
     for (int id : qAsConst(ids)) {
         Entity* e = ordered.value(id);
         if (!e)
             continue;
         updateMapArea(index->bounds(id));
-        index->insert(id, indexedAreas(e));
+        indexedAreas(e, areas);
+        index->insert(id, areas);
         updateMapArea(index->bounds(id));
     }
 }
@@ -271,8 +275,10 @@ void Canvas::updateEntityArea(Entity* entity)
 {
     if (!entity)
         return;
+    QVector<QRect> areas;
+    indexedAreas(entity, areas);
     QRect bounds;
-    for (const QRect& area : indexedAreas(entity))
+    for (const QRect& area : qAsConst(areas))
         bounds = bounds.isNull() ? area.normalized() : bounds.united(area.normalized());
     updateMapArea(bounds);
 }

@@ -41,21 +41,22 @@ bool SpatialIndex::isLarge(const QRect& r)
     return cellCount(r) > MaxCellsPerArea;
 }
 
-quint64 SpatialIndex::fingerprint(const QVector<QRect>& areas)
+quint64 SpatialIndex::fingerprint(quint64 print, const QRect& r)
 {
     // FNV-1a over the corners, 64 bits wide.
-    quint64 print = 14695981039346656037ull;
-    auto mix = [&](int value) {
+    for (int value : {r.left(), r.top(), r.right(), r.bottom()}) {
         print ^= quint32(value);
         print *= 1099511628211ull;
-    };
-    for (const QRect& r : areas) {
-        mix(r.left());
-        mix(r.top());
-        mix(r.right());
-        mix(r.bottom());
     }
     return print;
+}
+
+QRect SpatialIndex::normal(const QRect& r)
+{
+    // What QRect::normalized gives, without the call for the usual rectangle
+    // that needs nothing.
+    const bool swapped = qint64(r.right()) < qint64(r.left()) - 1 || qint64(r.bottom()) < qint64(r.top()) - 1;
+    return swapped ? r.normalized() : r;
 }
 
 qint64 SpatialIndex::cellCount(const QRect& r)
@@ -80,8 +81,31 @@ void SpatialIndex::forCellsOf(const QRect& r, Visit&& visit)
 
 void SpatialIndex::addKeys(const QRect& r, QVector<quint64>& keys)
 {
-    if (!isLarge(r))
-        forCellsOf(r, [&](quint64 cell) { keys.append(cell); });
+    const qint64 c0 = cellOf(r.left()), c1 = cellOf(r.right());
+    const qint64 r0 = cellOf(r.top()), r1 = cellOf(r.bottom());
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > MaxCellsPerArea)
+        return;
+    // A link line's pieces follow each other, so most of a piece's cells were
+    // the last piece's too: skipping those keeps the sort short.
+    const int recent = keys.size();
+    for (qint64 c = c0; c <= c1; ++c) {
+        for (qint64 row = r0; row <= r1; ++row) {
+            const quint64 cell = key(c, row);
+            bool repeated = false;
+            for (int i = recent - 1; i >= 0 && i >= recent - 4 && !repeated; --i)
+                repeated = keys.at(i) == cell;
+            if (!repeated)
+                keys.append(cell);
+        }
+    }
+}
+
+void SpatialIndex::sortedCells(const Item& item, QVector<quint64>& cells)
+{
+    cells.resize(0);
+    forEachCell(item, [&](quint64 cell) { cells.append(cell); });
+    if (item.keys.isEmpty())
+        std::sort(cells.begin(), cells.end());
 }
 
 template <typename Visit>
@@ -102,27 +126,32 @@ void SpatialIndex::insert(int id, const QVector<QRect>& areas)
         return;
     Item fresh;
     fresh.listed = true;
-    fresh.areasPrint = fingerprint(areas);
+    fresh.areasPrint = FingerprintStart;
     QRect first;
     bool several = false;
+    // One pass, with the rectangle arithmetic written out: a drag step brings
+    // tens of thousands of link line pieces here.
     for (const QRect& area : areas) {
-        const QRect r = area.normalized();
+        fresh.areasPrint = fingerprint(fresh.areasPrint, area);
+        const QRect r = normal(area);
         if (r.isEmpty())
             continue;
-        if (first.isNull())
+        if (first.isNull()) {
             first = r;
-        else
-            several = several || !first.contains(r);
-        fresh.bounds = fresh.bounds.isNull() ? r : fresh.bounds.united(r);
+            fresh.bounds = r;
+        } else {
+            several = several || r.left() < first.left() || r.right() > first.right() || r.top() < first.top()
+                      || r.bottom() > first.bottom();
+            fresh.bounds.setCoords(qMin(fresh.bounds.left(), r.left()), qMin(fresh.bounds.top(), r.top()),
+                                   qMax(fresh.bounds.right(), r.right()), qMax(fresh.bounds.bottom(), r.bottom()));
+        }
         fresh.large = fresh.large || isLarge(r);
     }
-    if (id < items.size()) {
-        // Unchanged areas (a switch whose target changed its look, a selection
-        // flag set again) keep their cells.
-        const Item& old = items.at(id);
-        if (old.listed && old.areasPrint == fresh.areasPrint && old.bounds == fresh.bounds)
-            return;
-    }
+    const bool known = id < items.size() && items.at(id).listed;
+    // Unchanged areas (a switch whose target changed its look, a selection
+    // flag set again) keep their cells.
+    if (known && items.at(id).areasPrint == fresh.areasPrint && items.at(id).bounds == fresh.bounds)
+        return;
     // Areas within a few cells are listed by their bounds: cheaper to keep,
     // and the few cells too many cost a query nothing worth counting.
     if (several && !fresh.large && cellCount(fresh.bounds) <= SmallSpan)
@@ -130,24 +159,34 @@ void SpatialIndex::insert(int id, const QVector<QRect>& areas)
     if (several) {
         // Only cells the areas touch, not every cell under their bounds: a
         // long diagonal link line would otherwise claim a whole region.
+        QVector<quint64>& keys = freshKeys;
+        keys.resize(0);
         for (const QRect& area : areas) {
-            const QRect r = area.normalized();
+            const QRect r = normal(area);
             if (!r.isEmpty())
-                addKeys(r, fresh.keys);
+                addKeys(r, keys);
         }
-        std::sort(fresh.keys.begin(), fresh.keys.end());
-        fresh.keys.erase(std::unique(fresh.keys.begin(), fresh.keys.end()), fresh.keys.end());
-        fresh.keys.squeeze();
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     }
-    if (id < items.size()) {
+    if (known) {
         // Listed in the same cells as before (moved a little, as in a drag
         // step): the item stays where it is listed and takes its new bounds.
         Item& old = items[id];
-        const bool sameListing = old.keys == fresh.keys
-                                 && (!fresh.keys.isEmpty() || fresh.large || sameCells(old.bounds, fresh.bounds));
-        if (old.listed && old.large == fresh.large && sameListing) {
+        const bool sameListing = several ? old.keys == freshKeys
+                                         : old.keys.isEmpty() && (fresh.large || sameCells(old.bounds, fresh.bounds));
+        if (old.large == fresh.large && sameListing) {
             old.bounds = fresh.bounds;
             old.areasPrint = fresh.areasPrint;
+            return;
+        }
+    }
+    if (several)
+        fresh.keys = QVector<quint64>(freshKeys.cbegin(), freshKeys.cend());
+    if (known) {
+        const Item& old = items.at(id);
+        if (!old.large && !fresh.large) {
+            relist(id, std::move(fresh));
             return;
         }
     }
@@ -161,19 +200,43 @@ void SpatialIndex::insert(int id, const QVector<QRect>& areas)
         large.append(id);
 }
 
+void SpatialIndex::relist(int id, Item&& fresh)
+{
+    // Only the cells gained or lost change hands: a long link line whose far
+    // end moved keeps almost all of its cells.
+    sortedCells(items.at(id), oldCells);
+    sortedCells(fresh, newCells);
+    auto before = oldCells.cbegin();
+    auto after = newCells.cbegin();
+    while (before != oldCells.cend() || after != newCells.cend()) {
+        if (after == newCells.cend() || (before != oldCells.cend() && *before < *after)) {
+            dropFromCell(*before++, id);
+        } else if (before == oldCells.cend() || *after < *before) {
+            cells[*after++].append(id);
+        } else {
+            ++before;
+            ++after;
+        }
+    }
+    items[id] = std::move(fresh);
+}
+
+void SpatialIndex::dropFromCell(quint64 cell, int id)
+{
+    auto it = cells.find(cell);
+    if (it == cells.end())
+        return;
+    takeOut(*it, id);
+    if (it->isEmpty())
+        cells.erase(it);
+}
+
 void SpatialIndex::remove(int id)
 {
     if (id < 0 || id >= items.size() || !items.at(id).listed)
         return;
     Item& item = items[id];
-    forEachCell(item, [&](quint64 cell) {
-        auto it = cells.find(cell);
-        if (it == cells.end())
-            return;
-        takeOut(*it, id);
-        if (it->isEmpty())
-            cells.erase(it);
-    });
+    forEachCell(item, [&](quint64 cell) { dropFromCell(cell, id); });
     if (item.large)
         takeOut(large, id);
     item = Item();

@@ -49,7 +49,10 @@ private:
     static bool isLarge(const QRect& area);
     static qint64 cellCount(const QRect& area);
     static bool sameCells(const QRect& a, const QRect& b);
-    static quint64 fingerprint(const QVector<QRect>& areas);
+    static constexpr quint64 FingerprintStart = 14695981039346656037ull;
+    // The fingerprint so far, with r added.
+    static quint64 fingerprint(quint64 print, const QRect& r);
+    static QRect normal(const QRect& r);
     // Calls visit(key) for every cell r touches.
     template <typename Visit>
     static void forCellsOf(const QRect& r, Visit&& visit);
@@ -58,6 +61,11 @@ private:
     // Calls visit(key) for every cell the item is listed in.
     template <typename Visit>
     static void forEachCell(const Item& item, Visit&& visit);
+    // Fills cells with the item's cells in ascending order.
+    static void sortedCells(const Item& item, QVector<quint64>& cells);
+    // Moves a listed, not large item to fresh's cells.
+    void relist(int id, Item&& fresh);
+    void dropFromCell(quint64 cell, int id);
     static void takeOut(QVector<int>& list, int id);
 
     QHash<quint64, QVector<int>> cells;
@@ -68,4 +76,6 @@ private:
     // Per-query marks that keep an item spanning several cells from being reported twice.
     mutable QVector<quint32> seen;
     mutable quint32 queryMark = 0;
+    // Working space of insert, kept to spare an allocation per item.
+    QVector<quint64> freshKeys, oldCells, newCells;
 };
