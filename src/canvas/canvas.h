@@ -218,9 +218,18 @@ private:
     void adopt(Entity* entity);
     // What listed paints, into areas (emptied first).
     void indexedAreas(Entity* listed, QVector<QRect>& areas);
-    void collectListed(Entity* entity, QVector<int>& ids, QSet<Entity*>& seen);
+    void collectListed(Entity* entity, QVector<int>& ids);
+    // Calls visit(id) for every id the entity is listed under.
+    template <typename Visit>
+    void forIdsOf(Entity* entity, Visit&& visit) const;
+    // Listed here, or a target standing in through a listed dummy.
+    bool isPresent(Entity* entity) const;
+    // orphanedTarget, with presence as the index knows it.
+    Entity* orphanOf(Entity* listed) const;
     void updateEntityArea(Entity* entity);
     void forgetIndex();
+    // Empties the drawing order as indexed, and what is kept with it.
+    void unlist();
     void scheduleFlush();
     void flushUpdates();
     // Repaints the part of the widget over an area of the map.
@@ -237,9 +246,9 @@ private:
 
     std::unique_ptr<SpatialIndex> index;
     QVector<Entity*> ordered; // `entities` as indexed; an id is a place in it
-    QMultiHash<Entity*, int> idsOf;
+    // Ids beyond the first (Entity::listedId) of an entity listed more than once.
+    QMultiHash<Entity*, int> repeatedIds;
     QMultiHash<Entity*, Entity*> dummiesOf; // target -> listed dummies standing for it
-    QSet<Entity*> present;
     QSet<Entity*> adopted; // entities whose watcher is this canvas
     QVector<Entity*> changedEntities; // may repeat; sorted out when indexed
     bool orderChanged = true;

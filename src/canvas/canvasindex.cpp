@@ -25,6 +25,8 @@ namespace {
 constexpr int PixelMargin = 3;
 // Beyond this many separate areas to repaint, one rectangle around them all is cheaper.
 constexpr int MaxPendingUpdates = 48;
+// The last Entity::walkMark handed out, by any canvas: 64 bits do not run out.
+quint64 lastWalk = 0;
 
 DummyEntity* asDummy(Entity* e)
 {
@@ -82,17 +84,44 @@ void Canvas::entityChanged(Entity* entity)
     scheduleFlush();
 }
 
+template <typename Visit>
+void Canvas::forIdsOf(Entity* entity, Visit&& visit) const
+{
+    const int first = entity->listedId;
+    if (first < 0 || first >= ordered.size() || ordered.at(first) != entity)
+        return;
+    visit(first);
+    for (auto it = repeatedIds.constFind(entity); it != repeatedIds.constEnd() && it.key() == entity; ++it)
+        visit(it.value());
+}
+
+bool Canvas::isPresent(Entity* entity) const
+{
+    bool listed = false;
+    forIdsOf(entity, [&](int) { listed = true; });
+    return listed || dummiesOf.contains(entity);
+}
+
+Entity* Canvas::orphanOf(Entity* listed) const
+{
+    DummyEntity* dummy = asDummy(listed);
+    if (!dummy || !dummy->wrappedEntity)
+        return nullptr;
+    SwitchEntity* sw = dummy->wrappedEntity->connectedSwitch;
+    return sw && isPresent(sw) ? nullptr : dummy->wrappedEntity;
+}
+
 void Canvas::entityDestroyed(Entity* entity)
 {
     adopted.remove(entity);
     changedEntities.removeAll(entity);
-    for (auto it = idsOf.find(entity); it != idsOf.end() && it.key() == entity; ++it) {
-        updateMapArea(index->bounds(it.value()));
-        index->remove(it.value());
-        ordered[it.value()] = nullptr;
+    forIdsOf(entity, [&](int id) {
+        updateMapArea(index->bounds(id));
+        index->remove(id);
+        ordered[id] = nullptr;
         orderChanged = true;
-    }
-    idsOf.remove(entity);
+    });
+    repeatedIds.remove(entity);
     dummiesOf.remove(entity);
     // A dummy that let go of its target before it went is still listed as standing for it.
     if (entity->kind() == KindNone) {
@@ -103,7 +132,6 @@ void Canvas::entityDestroyed(Entity* entity)
                 ++it;
         }
     }
-    present.remove(entity);
 }
 
 void Canvas::adopt(Entity* entity)
@@ -162,12 +190,20 @@ void Canvas::forgetIndex()
         e->watcher = nullptr;
     adopted.clear();
     index->clear();
-    ordered.clear();
-    idsOf.clear();
-    dummiesOf.clear();
-    present.clear();
+    unlist();
     changedEntities.clear();
     orderChanged = true;
+}
+
+void Canvas::unlist()
+{
+    for (Entity* e : qAsConst(ordered)) {
+        if (e)
+            e->listedId = -1;
+    }
+    ordered.clear();
+    repeatedIds.clear();
+    dummiesOf.clear();
 }
 
 void Canvas::ensureIndexed()
@@ -188,43 +224,36 @@ void Canvas::ensureIndexed()
 
 QSet<Entity*> Canvas::presentEntities()
 {
-    if (orderChanged) {
-        // The index waits for the next paint; a save right after the list
-        // changed (a map just opened) does not build it for this.
-        QSet<Entity*> listed;
-        listed.reserve(entities.size());
-        for (Entity* e : qAsConst(entities)) {
-            listed.insert(e);
-            if (Entity* target = targetOfDummy(e))
-                listed.insert(target);
-        }
-        return listed;
+    // Made from the list when asked (a save): the index answers the same
+    // question per entity without keeping a set of the whole map.
+    QSet<Entity*> listed;
+    listed.reserve(entities.size());
+    for (Entity* e : qAsConst(entities)) {
+        listed.insert(e);
+        if (Entity* target = targetOfDummy(e))
+            listed.insert(target);
     }
-    // Kept with the index, which follows every change of the list.
-    ensureIndexed();
-    return present;
+    return listed;
 }
 
 void Canvas::rebuildIndex()
 {
     index->clear();
-    ordered.clear();
-    idsOf.clear();
-    dummiesOf.clear();
-    present.clear();
+    unlist();
     ordered.reserve(entities.size());
-    for (Entity* e : qAsConst(entities))
+    for (Entity* e : qAsConst(entities)) {
+        // Whatever another list left in it means nothing here.
+        e->listedId = -1;
         ordered.append(e);
-    idsOf.reserve(ordered.size());
-    present.reserve(ordered.size());
+    }
     for (int id = 0; id < ordered.size(); ++id) {
         Entity* e = ordered.at(id);
-        idsOf.insert(e, id);
-        present.insert(e);
-        if (Entity* target = targetOfDummy(e)) {
+        if (e->listedId < 0)
+            e->listedId = id;
+        else
+            repeatedIds.insert(e, id);
+        if (Entity* target = targetOfDummy(e))
             dummiesOf.insert(target, e);
-            present.insert(target);
-        }
     }
     index->reserve(ordered.size());
     QVector<QRect> areas;
@@ -236,26 +265,25 @@ void Canvas::rebuildIndex()
     orderChanged = false;
 }
 
-void Canvas::collectListed(Entity* entity, QVector<int>& ids, QSet<Entity*>& seen)
+void Canvas::collectListed(Entity* entity, QVector<int>& ids)
 {
-    if (!entity || seen.contains(entity))
+    if (!entity || entity->walkMark == lastWalk)
         return;
-    seen.insert(entity);
-    for (auto it = idsOf.constFind(entity); it != idsOf.constEnd() && it.key() == entity; ++it)
-        ids.append(it.value());
+    entity->walkMark = lastWalk;
+    forIdsOf(entity, [&](int id) { ids.append(id); });
     for (auto it = dummiesOf.constFind(entity); it != dummiesOf.constEnd() && it.key() == entity; ++it)
-        collectListed(it.value(), ids, seen);
+        collectListed(it.value(), ids);
     // Whoever paints this entity paints it anew.
-    collectListed(entity->connectedSwitch, ids, seen);
-    collectListed(ownerOfHalf(entity), ids, seen);
+    collectListed(entity->connectedSwitch, ids);
+    collectListed(ownerOfHalf(entity), ids);
 }
 
 void Canvas::reindexChanged()
 {
     QVector<int> ids;
-    QSet<Entity*> seen;
+    ++lastWalk;
     for (Entity* e : qAsConst(changedEntities))
-        collectListed(e, ids, seen);
+        collectListed(e, ids);
     changedEntities.clear();
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -367,7 +395,7 @@ QPen Canvas::penBefore(QPainter& painter, int id, int lastPainted, const QPen& s
             continue;
         Entity* shown = before;
         if (asDummy(before)) {
-            shown = orphanedTarget(before, present);
+            shown = orphanOf(before);
             if (!shown)
                 continue;
         }
@@ -389,7 +417,7 @@ void Canvas::paintEntities(QPainter& painter, const QVector<QRect>& mapAreas)
     if (!cullPainting) {
         for (Entity* e : qAsConst(entities)) {
             e->paint(&painter);
-            if (Entity* target = orphanedTarget(e, present))
+            if (Entity* target = orphanOf(e))
                 target->paint(&painter);
         }
         return;
@@ -407,7 +435,7 @@ void Canvas::paintEntities(QPainter& painter, const QVector<QRect>& mapAreas)
         Entity* e = ordered.at(id);
         if (!e)
             continue;
-        Entity* orphan = e->kind() == KindNone ? orphanedTarget(e, present) : nullptr;
+        Entity* orphan = e->kind() == KindNone ? orphanOf(e) : nullptr;
         if (last != id - 1 && readsIncomingPen(orphan ? orphan : e))
             painter.setPen(penBefore(painter, id, last, startPen));
         e->paint(&painter);

@@ -141,6 +141,12 @@ public:
     int oneTime = 0;
     QRect handles[8];
     EntityWatcher* watcher = nullptr; // not owned: the canvas that indexes this entity
+    // The watching canvas's own bookkeeping, kept here rather than in hashes
+    // of its own: a drag looks both up for a thousand entities per step. The
+    // entity's place in the canvas's drawing order (-1 when not listed), and
+    // the mark of the canvas's last walk over the entities a change reaches.
+    int listedId = -1;
+    quint64 walkMark = 0;
 
     // The part of the map, in map units, that painter can still reach.
     static QRectF visibleMapArea(QPainter* painter);
