@@ -409,7 +409,14 @@ void runMap(int objects)
             QMouseEvent event(type, QPointF(p), button, buttons, Qt::NoModifier);
             QApplication::sendEvent(canvas, &event);
         };
-        auto settle = [&] { QApplication::processEvents(); };
+        // Until the change is on screen: the canvas hands its areas to update()
+        // from a queued call, and the update request that posts may wait for
+        // the next turn of the loop, which would bill this repaint to whatever
+        // is timed next.
+        auto settle = [&] {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents();
+        };
         int step = 0;
         QVector<double> moveRatios, releaseRatios, undoRatios, redoRatios;
         int paintsPerStep = 0;
