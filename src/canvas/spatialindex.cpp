@@ -12,8 +12,10 @@ constexpr qint64 SmallSpan = 4;
 
 qint64 SpatialIndex::cellOf(int coordinate)
 {
-    // Floor division: -1 lies in cell -1, not in cell 0 with 0.
-    return coordinate >= 0 ? coordinate / CellSize : -((qint64(-qint64(coordinate)) + CellSize - 1) / CellSize);
+    // Floor division, as the arithmetic shift gives it: -1 lies in cell -1,
+    // not in cell 0 with 0.
+    static_assert(CellSize == 1 << 10, "cells are 2^10 units wide");
+    return qint64(coordinate) >> 10;
 }
 
 quint64 SpatialIndex::key(qint64 column, qint64 row)
@@ -36,18 +38,13 @@ void SpatialIndex::reserve(int count)
     seen.reserve(count);
 }
 
-bool SpatialIndex::isLarge(const QRect& r)
+quint64 SpatialIndex::fingerprint(quint64 print, quint64 from, quint64 to)
 {
-    return cellCount(r) > MaxCellsPerArea;
-}
-
-quint64 SpatialIndex::fingerprint(quint64 print, const QRect& r)
-{
-    // FNV-1a over the corners, 64 bits wide.
-    for (int value : {r.left(), r.top(), r.right(), r.bottom()}) {
-        print ^= quint32(value);
-        print *= 1099511628211ull;
-    }
+    // FNV-1a, 64 bits at a time.
+    print ^= from;
+    print *= 1099511628211ull;
+    print ^= to;
+    print *= 1099511628211ull;
     return print;
 }
 
@@ -126,13 +123,12 @@ void SpatialIndex::insert(int id, const QVector<QRect>& areas)
         return;
     Item fresh;
     fresh.listed = true;
-    fresh.areasPrint = FingerprintStart;
+    fresh.cellsPrint = FingerprintStart;
     QRect first;
     bool several = false;
     // One pass, with the rectangle arithmetic written out: a drag step brings
     // tens of thousands of link line pieces here.
     for (const QRect& area : areas) {
-        fresh.areasPrint = fingerprint(fresh.areasPrint, area);
         const QRect r = normal(area);
         if (r.isEmpty())
             continue;
@@ -145,13 +141,18 @@ void SpatialIndex::insert(int id, const QVector<QRect>& areas)
             fresh.bounds.setCoords(qMin(fresh.bounds.left(), r.left()), qMin(fresh.bounds.top(), r.top()),
                                    qMax(fresh.bounds.right(), r.right()), qMax(fresh.bounds.bottom(), r.bottom()));
         }
-        fresh.large = fresh.large || isLarge(r);
+        const qint64 c0 = cellOf(r.left()), c1 = cellOf(r.right());
+        const qint64 r0 = cellOf(r.top()), r1 = cellOf(r.bottom());
+        fresh.cellsPrint = fingerprint(fresh.cellsPrint, key(c0, r0), key(c1, r1));
+        fresh.large = fresh.large || (c1 - c0 + 1) * (r1 - r0 + 1) > MaxCellsPerArea;
     }
     const bool known = id < items.size() && items.at(id).listed;
-    // Unchanged areas (a switch whose target changed its look, a selection
-    // flag set again) keep their cells.
-    if (known && items.at(id).areasPrint == fresh.areasPrint && items.at(id).bounds == fresh.bounds)
+    // Every area spans the cells it spanned (a drag step, mostly, or nothing
+    // changed at all): so do the areas together, and the listing holds.
+    if (known && items.at(id).cellsPrint == fresh.cellsPrint) {
+        items[id].bounds = fresh.bounds;
         return;
+    }
     // Areas within a few cells are listed by their bounds: cheaper to keep,
     // and the few cells too many cost a query nothing worth counting.
     if (several && !fresh.large && cellCount(fresh.bounds) <= SmallSpan)
@@ -177,7 +178,7 @@ void SpatialIndex::insert(int id, const QVector<QRect>& areas)
                                          : old.keys.isEmpty() && (fresh.large || sameCells(old.bounds, fresh.bounds));
         if (old.large == fresh.large && sameListing) {
             old.bounds = fresh.bounds;
-            old.areasPrint = fresh.areasPrint;
+            old.cellsPrint = fresh.cellsPrint;
             return;
         }
     }

@@ -37,21 +37,20 @@ private:
         // are not kept: within a cell its bounds decide, which may report an
         // item whose lines pass beside the rectangle asked about, never miss one.
         QVector<quint64> keys;
-        // A fingerprint of the areas: unchanged ones keep their listing without
-        // their cells being worked out again.
-        quint64 areasPrint = 0;
+        // A fingerprint of the cells each area spans, in order: while it holds,
+        // so does the listing, and a moved item only takes its new bounds.
+        quint64 cellsPrint = 0;
         bool listed = false;
         bool large = false;
     };
 
     static qint64 cellOf(int coordinate);
     static quint64 key(qint64 column, qint64 row);
-    static bool isLarge(const QRect& area);
     static qint64 cellCount(const QRect& area);
     static bool sameCells(const QRect& a, const QRect& b);
     static constexpr quint64 FingerprintStart = 14695981039346656037ull;
-    // The fingerprint so far, with r added.
-    static quint64 fingerprint(quint64 print, const QRect& r);
+    // The fingerprint so far, with two keys added.
+    static quint64 fingerprint(quint64 print, quint64 from, quint64 to);
     static QRect normal(const QRect& r);
     // Calls visit(key) for every cell r touches.
     template <typename Visit>

@@ -328,6 +328,25 @@ QRect Entity::spanOf(qint64 left, qint64 top, qint64 right, qint64 bottom)
                  QPoint(MapMath::clampToInt(qMax(left, right)), MapMath::clampToInt(qMax(top, bottom))));
 }
 
+namespace {
+
+// std::floor and std::ceil without a call into the maths library: a drag
+// step cuts tens of thousands of line pieces. The values are map
+// coordinates, far inside the range of qint64.
+qint64 floorOf(qreal v)
+{
+    const qint64 whole = qint64(v);
+    return qreal(whole) > v ? whole - 1 : whole;
+}
+
+qint64 ceilOf(qreal v)
+{
+    const qint64 whole = qint64(v);
+    return qreal(whole) < v ? whole + 1 : whole;
+}
+
+} // namespace
+
 void Entity::addLineBounds(QVector<QRect>& areas, QPointF a, QPointF b)
 {
     constexpr qreal piece = LinePiece;
@@ -337,8 +356,8 @@ void Entity::addLineBounds(QVector<QRect>& areas, QPointF a, QPointF b)
     QPointF from = a;
     for (int i = 1; i <= count; ++i) {
         const QPointF to = i == count ? b : a + (b - a) * (qreal(i) / count);
-        areas.append(spanOf(qint64(std::floor(qMin(from.x(), to.x()))) - 1, qint64(std::floor(qMin(from.y(), to.y()))) - 1,
-                            qint64(std::ceil(qMax(from.x(), to.x()))) + 1, qint64(std::ceil(qMax(from.y(), to.y()))) + 1));
+        areas.append(spanOf(floorOf(qMin(from.x(), to.x())) - 1, floorOf(qMin(from.y(), to.y())) - 1,
+                            ceilOf(qMax(from.x(), to.x())) + 1, ceilOf(qMax(from.y(), to.y())) + 1));
         from = to;
     }
 }
