@@ -40,16 +40,23 @@ Entity* targetOfDummy(Entity* listed)
     return dummy ? dummy->wrappedEntity : nullptr;
 }
 
+// name == text, the lengths compared first, in line: the index asks this of
+// every entity it reindexes, and few names share a length with the ones asked.
+bool isName(const QString& name, QLatin1String text)
+{
+    return name.size() == text.size() && name == text;
+}
+
 bool isSwitchName(const QString& name)
 {
-    return name == QLatin1String("Switch") || name == QLatin1String("Schalter");
+    return isName(name, QLatin1String("Switch")) || isName(name, QLatin1String("Schalter"));
 }
 
 // The only entity that draws with the pen the painter already holds: it
 // outlines itself with whatever the entity painted before it left there.
 bool readsIncomingPen(Entity* e)
 {
-    if (!e || e->typeName_ != QLatin1String("AreaConstraint"))
+    if (!e || !isName(e->typeName_, QLatin1String("AreaConstraint")))
         return false;
     auto* area = dynamic_cast<AreaConstraintEntity*>(e);
     return area && !area->isSecondary;
@@ -58,11 +65,11 @@ bool readsIncomingPen(Entity* e)
 // The half that owns e when e is a portal's exit or a constraint's area.
 Entity* ownerOfHalf(Entity* e)
 {
-    if (e->typeName_ == QLatin1String("Portal")) {
+    if (isName(e->typeName_, QLatin1String("Portal"))) {
         auto* portal = dynamic_cast<PortalEntity*>(e);
         return portal && portal->isSecondary ? portal->partner() : nullptr;
     }
-    if (e->typeName_ == QLatin1String("AreaConstraint")) {
+    if (isName(e->typeName_, QLatin1String("AreaConstraint"))) {
         auto* area = dynamic_cast<AreaConstraintEntity*>(e);
         return area && area->isSecondary ? area->partner() : nullptr;
     }

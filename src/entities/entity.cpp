@@ -368,16 +368,22 @@ void Entity::addSelectionBounds(QVector<QRect>& areas)
         return;
     const QRect r = rect();
     // The frame's pen reaches one unit past the rectangle.
-    QRect around = spanOf(qint64(r.left()) - 1, qint64(r.top()) - 1, qint64(r.left()) + size_.width() + 1,
+    const QRect around = spanOf(qint64(r.left()) - 1, qint64(r.top()) - 1, qint64(r.left()) + size_.width() + 1,
                           qint64(r.top()) + size_.height() + 1);
     // One rectangle around the frame and the handles, which sit on its edges:
     // a drag moves every selected entity, and each then costs one area, not nine.
+    int left = around.left(), top = around.top(), right = around.right(), bottom = around.bottom();
     for (const QRect& handle : handles) {
-        const QRect h = handle.normalized();
-        if (!h.isEmpty())
-            around = around.united(h);
+        // Handles come normalised; the call is for any that might not.
+        const QRect h = handle.isValid() ? handle : handle.normalized();
+        if (h.isEmpty())
+            continue;
+        left = qMin(left, h.left());
+        top = qMin(top, h.top());
+        right = qMax(right, h.right());
+        bottom = qMax(bottom, h.bottom());
     }
-    areas.append(around);
+    areas.append(QRect(QPoint(left, top), QPoint(right, bottom)));
     if (path)
         path->addPaintedBounds(areas);
 }

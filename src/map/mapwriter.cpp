@@ -120,9 +120,20 @@ void Canvas::writeMap(QDomDocument& document, QDomElement& root, QDomElement& en
     // Representatives of switch targets and connectors have other kinds: the
     // targets are written inside their switch's element, unless that switch is
     // off the canvas; then the target is written on its own rather than lost.
-    const QSet<Entity*> present = presentEntities();
+    // Only a dummy stands in for anything. Whether its target's switch is
+    // present the index knows while it follows the list; right after the list
+    // changed (a map just opened) a set made from the list answers instead,
+    // so that saving does not build the index.
+    const bool indexed = !orderChanged;
+    QSet<Entity*> present;
+    if (indexed)
+        ensureIndexed();
+    else
+        present = presentEntities();
     for (Entity* listed : qAsConst(entities)) {
-        Entity* orphan = orphanedTarget(listed, present);
+        Entity* orphan = nullptr;
+        if (listed->kind() == KindNone)
+            orphan = indexed ? orphanOf(listed) : orphanedTarget(listed, present);
         Entity* e = orphan ? orphan : listed;
         switch (e->kind()) {
         case KindEntity:
