@@ -479,7 +479,9 @@ void runMap(int objects)
             return timer.nsecsElapsed() / 1e9;
         };
         QVector<double> ratios;
-        int loops = qMax(3, rounds / 3);
+        // As many rounds as every other figure: with three, one slow run on a
+        // noisy machine moved the median.
+        const int loops = rounds;
         for (int i = 0; i < loops; ++i) {
             const double base = bareParse();
             QElapsedTimer timer;
@@ -517,7 +519,9 @@ void runMap(int objects)
         const QString saved = scratch->filePath(QStringLiteral("saved.xml"));
         const QString bare = scratch->filePath(QStringLiteral("bare.xml"));
         QVector<double> ratios;
-        int loops = qMax(3, rounds / 3);
+        // As many rounds as every other figure: with three, one slow run on a
+        // noisy machine moved the median.
+        const int loops = rounds;
         for (int i = 0; i < loops; ++i) {
             QElapsedTimer timer;
             timer.start();
