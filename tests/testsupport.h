@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QEvent>
+#include <QObject>
 #include <QPoint>
 #include <QString>
 #include <QTemporaryDir>
@@ -58,6 +60,20 @@ void writeFile(const QString& name, const QByteArray& bytes);
 
 // The colour the widget shows at p (widget pixels), as grab() renders it.
 QColor pixelAt(QWidget* widget, QPoint p);
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QObject* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
 
 // A shown main window, exposed, ready for real events.
 std::unique_ptr<MainWindow> showMainWindow();

@@ -145,20 +145,6 @@ private:
     QTimer timer;
 };
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-    int count = 0;
-};
-
 void finishDeletion()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -600,7 +586,7 @@ private slots:
         QVERIFY(dialog);
         perform(dialog, {"edit z 70"});
         QCoreApplication::processEvents();
-        PaintCounter paints(window->canvas);
+        TestSupport::PaintCounter paints(window->canvas);
         QTest::mouseClick(okButton(dialog), Qt::LeftButton);
         QCoreApplication::processEvents();
         QVERIFY2(paints.count > 0, "the canvas was not repainted after Ok");

@@ -12,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <QSet>
@@ -73,6 +74,15 @@ class TestUndo : public QObject
     QString listProblems() const { return MapInvariants::listProblems(canvas); }
 
     QString mapText() const { return MapInvariants::mapText(canvas); }
+
+    // Until every change is painted: the canvas hands its changed areas to
+    // update() from a queued call.
+    static void settle()
+    {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
 
     void undoAll()
     {
@@ -214,6 +224,43 @@ private slots:
         QCOMPARE(key->pos(), QPoint(100, 100));
         window->onRedo();
         QCOMPARE(key->pos(), QPoint(200, 150));
+    }
+
+    void releasingADragMovesNothingAgain()
+    {
+        // The drag has put the group where the release records it: recording
+        // moves and repaints nothing, and undo and redo still move the group
+        // and leave the portal's exit where the drag left it.
+        Entity* key = place(QStringLiteral("Key"), QPoint(100, 100));
+        auto* portal = dynamic_cast<PortalEntity*>(place(QStringLiteral("Portal"), QPoint(300, 100)));
+        QVERIFY(portal);
+        Entity* exit = portal->partner();
+        const QPoint keyBefore = key->pos(), portalBefore = portal->pos(), exitBefore = exit->pos();
+        canvas->setSelection({key, portal});
+        driver->press(QPoint(110, 110));
+        driver->move(QPoint(160, 130));
+        driver->move(QPoint(210, 160));
+        settle();
+        const QPoint keyAfter = key->pos(), portalAfter = portal->pos(), exitAfter = exit->pos();
+        QVERIFY2(keyAfter != keyBefore && portalAfter != portalBefore, "the drag moved nothing");
+
+        const int recorded = window->history.undoStack.size();
+        TestSupport::PaintCounter paints(canvas);
+        driver->release(QPoint(210, 160));
+        settle();
+        QVERIFY2(paints.count == 0, "releasing the drag repainted the canvas although nothing moved");
+        QCOMPARE(window->history.undoStack.size(), recorded + 1);
+        QCOMPARE(key->pos(), keyAfter);
+        QCOMPARE(exit->pos(), exitAfter);
+
+        window->onUndo();
+        QCOMPARE(key->pos(), keyBefore);
+        QCOMPARE(portal->pos(), portalBefore);
+        QCOMPARE(exit->pos(), exitBefore);
+        window->onRedo();
+        QCOMPARE(key->pos(), keyAfter);
+        QCOMPARE(portal->pos(), portalAfter);
+        QCOMPARE(exit->pos(), exitAfter);
     }
 
     void scaleRestoresTheExactRectangle_data()

@@ -50,8 +50,12 @@ void CommandMoveEntities::undo()
 
 void CommandMoveEntities::redo()
 {
-    for (const Move& m : qAsConst(moves))
-        m.entity->setPos(m.newPosition);
+    // Recorded at the release of a drag, the entities already stand there:
+    // setting them again would reindex and repaint a whole selection for nothing.
+    for (const Move& m : qAsConst(moves)) {
+        if (m.entity->pos() != m.newPosition)
+            m.entity->setPos(m.newPosition);
+    }
 }
 
 QList<Entity*> CommandMoveEntities::referencedEntities() const
