@@ -199,18 +199,6 @@ QVector<double> alternate(const std::function<double()>& baseline, const std::fu
     return ratios;
 }
 
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 long residentKilobytes()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -403,8 +391,7 @@ void runMap(int objects)
             return chosen.first()->rect().center();
         };
         QPoint start;
-        PaintCounter counter;
-        canvas->installEventFilter(&counter);
+        TestSupport::PaintCounter counter(canvas);
         auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
             QMouseEvent event(type, QPointF(p), button, buttons, Qt::NoModifier);
             QApplication::sendEvent(canvas, &event);
@@ -426,7 +413,7 @@ void runMap(int objects)
             send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
             settle();
             double base = blit();
-            counter.paints = 0;
+            counter.count = 0;
             QElapsedTimer timer;
             timer.start();
             const int moves = 5;
@@ -436,7 +423,7 @@ void runMap(int objects)
                 settle();
             }
             moveRatios.append(timer.nsecsElapsed() / 1e9 / moves / base);
-            paintsPerStep = qMax(paintsPerStep, (counter.paints + moves - 1) / moves);
+            paintsPerStep = qMax(paintsPerStep, (counter.count + moves - 1) / moves);
             base = blit();
             timer.restart();
             send(QEvent::MouseButtonRelease, start + QPoint(3 * (step % 40), 2 * (step % 30)), Qt::LeftButton, Qt::NoButton);

@@ -176,15 +176,6 @@ bool Canvas::controls(Entity* from, Entity* to)
     return false;
 }
 
-Entity* Canvas::orphanedTarget(Entity* listed, const QSet<Entity*>& present)
-{
-    auto* dummy = dynamic_cast<DummyEntity*>(listed);
-    if (!dummy || !dummy->wrappedEntity)
-        return nullptr;
-    SwitchEntity* sw = dummy->wrappedEntity->connectedSwitch;
-    return sw && present.contains(sw) ? nullptr : dummy->wrappedEntity;
-}
-
 bool Canvas::isOnCanvas(Entity* entity) const
 {
     if (!entity)

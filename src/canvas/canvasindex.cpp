@@ -47,6 +47,18 @@ bool isName(const QString& name, QLatin1String text)
     return name.size() == text.size() && name == text;
 }
 
+// The target a listed dummy stands in for when present(switch) says the
+// switch that would paint and write it is gone; null otherwise.
+template <typename Present>
+Entity* orphanOfDummy(Entity* listed, Present&& present)
+{
+    DummyEntity* dummy = asDummy(listed);
+    if (!dummy || !dummy->wrappedEntity)
+        return nullptr;
+    SwitchEntity* sw = dummy->wrappedEntity->connectedSwitch;
+    return sw && present(sw) ? nullptr : dummy->wrappedEntity;
+}
+
 bool isSwitchName(const QString& name)
 {
     return isName(name, QLatin1String("Switch")) || isName(name, QLatin1String("Schalter"));
@@ -109,13 +121,14 @@ bool Canvas::isPresent(Entity* entity) const
     return listed || dummiesOf.contains(entity);
 }
 
+Entity* Canvas::orphanedTarget(Entity* listed, const QSet<Entity*>& present)
+{
+    return orphanOfDummy(listed, [&](Entity* sw) { return present.contains(sw); });
+}
+
 Entity* Canvas::orphanOf(Entity* listed) const
 {
-    DummyEntity* dummy = asDummy(listed);
-    if (!dummy || !dummy->wrappedEntity)
-        return nullptr;
-    SwitchEntity* sw = dummy->wrappedEntity->connectedSwitch;
-    return sw && isPresent(sw) ? nullptr : dummy->wrappedEntity;
+    return orphanOfDummy(listed, [this](Entity* sw) { return isPresent(sw); });
 }
 
 void Canvas::entityDestroyed(Entity* entity)
