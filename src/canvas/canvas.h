@@ -217,7 +217,7 @@ private:
     void reindexChanged();
     void adopt(Entity* entity);
     // What listed paints, into areas (emptied first).
-    void indexedAreas(Entity* listed, QVector<QRect>& areas);
+    void indexedAreas(Entity* listed, PaintedBounds& areas);
     void collectListed(Entity* entity, QVector<int>& ids);
     // Calls visit(id) for every id the entity is listed under.
     template <typename Visit>

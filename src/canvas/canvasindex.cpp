@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <cmath>
 
-static_assert(Entity::LinePiece == SpatialIndex::CellSize, "a link line's pieces are cut to the index's cells");
-
 namespace {
 
 // Widget pixels added around every area: pens reach past the rectangles, and
@@ -192,16 +190,16 @@ void Canvas::adopt(Entity* entity)
     Walk{this}(entity);
 }
 
-void Canvas::indexedAreas(Entity* listed, QVector<QRect>& areas)
+void Canvas::indexedAreas(Entity* listed, PaintedBounds& areas)
 {
     adopt(listed);
-    areas.resize(0);
+    areas.clear();
     // A dummy paints its target when the target's switch is gone, and answers
     // hit tests for it always.
     Entity* target = targetOfDummy(listed);
     Entity* shown = target ? target : listed;
     shown->addPaintedBounds(areas);
-    areas.append(shown->rect());
+    areas.areas.append(shown->rect());
 }
 
 void Canvas::forgetIndex()
@@ -276,7 +274,7 @@ void Canvas::rebuildIndex()
             dummiesOf.insert(target, e);
     }
     index->reserve(ordered.size());
-    QVector<QRect> areas;
+    PaintedBounds areas;
     for (int id = 0; id < ordered.size(); ++id) {
         indexedAreas(ordered.at(id), areas);
         index->insert(id, areas);
@@ -307,7 +305,7 @@ void Canvas::reindexChanged()
     changedEntities.clear();
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    QVector<QRect> areas;
+    PaintedBounds areas;
     for (int id : qAsConst(ids)) {
         Entity* e = ordered.value(id);
         if (!e)
@@ -323,12 +321,9 @@ void Canvas::updateEntityArea(Entity* entity)
 {
     if (!entity)
         return;
-    QVector<QRect> areas;
+    PaintedBounds areas;
     indexedAreas(entity, areas);
-    QRect bounds;
-    for (const QRect& area : qAsConst(areas))
-        bounds = bounds.isNull() ? area.normalized() : bounds.united(area.normalized());
-    updateMapArea(bounds);
+    updateMapArea(areas.united());
 }
 
 void Canvas::scheduleFlush()

@@ -5,10 +5,81 @@
 namespace {
 // An item covering more cells than this is kept among the large ones.
 constexpr qint64 MaxCellsPerArea = 4096;
+// A line whose ends lie farther apart than this many cells, counted over the
+// rectangle around it, is kept among the large items.
+constexpr qint64 MaxLineCells = 16 * MaxCellsPerArea;
 // Items of several areas whose bounds lie in this many cells or fewer are
 // listed by their bounds.
 constexpr qint64 SmallSpan = 4;
+// Marks a line's ends in a fingerprint, apart from two areas with their cells.
+constexpr quint64 LineMark = 0x6c696e65ull;
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
+
+qint64 ceilDiv(qint64 a, qint64 b)
+{
+    return -floorDiv(-a, b);
+}
+
+// The values of t in [0, 1] that meet some linear conditions, with exact
+// fractions: the ends of a line come in whole cells.
+class Span
+{
+public:
+    // Keeps the t with v + t * dv < limit.
+    void below(qint64 v, qint64 dv, qint64 limit)
+    {
+        if (dv == 0)
+            empty = empty || v >= limit;
+        else if (dv > 0)
+            lower(hi, hiOpen, limit - v, dv, true);
+        else
+            raise(v - limit, -dv);
+    }
+    // Keeps the t with v + t * dv > limit.
+    void above(qint64 v, qint64 dv, qint64 limit) { below(-v, -dv, -limit); }
+    bool isEmpty() const
+    {
+        const qint64 l = lo.n * hi.d, h = hi.n * lo.d;
+        return empty || l > h || (l == h && (loOpen || hiOpen));
+    }
+    // The floor and the ceiling of v + t * dv over the span's ends.
+    qint64 floorOver(qint64 v, qint64 dv) const
+    {
+        return qMin(floorDiv(v * lo.d + lo.n * dv, lo.d), floorDiv(v * hi.d + hi.n * dv, hi.d));
+    }
+    qint64 ceilOver(qint64 v, qint64 dv) const
+    {
+        return qMax(ceilDiv(v * lo.d + lo.n * dv, lo.d), ceilDiv(v * hi.d + hi.n * dv, hi.d));
+    }
+
+private:
+    struct Fraction {
+        qint64 n;
+        qint64 d; // > 0
+    };
+    void lower(Fraction& end, bool& open, qint64 n, qint64 d, bool strict)
+    {
+        if (n * end.d < end.n * d || (n * end.d == end.n * d && strict)) {
+            end = {n, d};
+            open = strict;
+        }
+    }
+    void raise(qint64 n, qint64 d)
+    {
+        if (n * lo.d > lo.n * d || n * lo.d == lo.n * d) {
+            lo = {n, d};
+            loOpen = true;
+        }
+    }
+    Fraction lo{0, 1}, hi{1, 1};
+    bool loOpen = false, hiOpen = false, empty = false;
+};
+
+} // namespace
 
 qint64 SpatialIndex::cellOf(int coordinate)
 {
@@ -61,6 +132,13 @@ qint64 SpatialIndex::cellCount(const QRect& r)
     return (cellOf(r.right()) - cellOf(r.left()) + 1) * (cellOf(r.bottom()) - cellOf(r.top()) + 1);
 }
 
+bool SpatialIndex::isLargeLine(const QRect& a, const QRect& b)
+{
+    const qint64 columns = qMax(cellOf(a.right()), cellOf(b.right())) - qMin(cellOf(a.left()), cellOf(b.left())) + 1;
+    const qint64 rows = qMax(cellOf(a.bottom()), cellOf(b.bottom())) - qMin(cellOf(a.top()), cellOf(b.top())) + 1;
+    return cellCount(a) > MaxCellsPerArea || cellCount(b) > MaxCellsPerArea || columns * rows > MaxLineCells;
+}
+
 bool SpatialIndex::sameCells(const QRect& a, const QRect& b)
 {
     return cellOf(a.left()) == cellOf(b.left()) && cellOf(a.right()) == cellOf(b.right())
@@ -105,6 +183,30 @@ void SpatialIndex::sortedCells(const Item& item, QVector<quint64>& cells)
         std::sort(cells.begin(), cells.end());
 }
 
+void SpatialIndex::addLineKeys(const QRect& from, const QRect& to, QVector<quint64>& keys)
+{
+    // In cell units, each end is the half-open box [x0, x1) x [y0, y1) of the
+    // cells under it, and the hull of the two is the union, for t from 0 to
+    // 1, of the boxes in between: x0 + t * (bx0 - ax0) and so on. A column of
+    // cells meets the boxes of one span of t, whose ends bound its rows.
+    // Whole cells make the listing depend only on the cells of the two ends.
+    const qint64 ax0 = cellOf(from.left()), ax1 = cellOf(from.right()) + 1;
+    const qint64 ay0 = cellOf(from.top()), ay1 = cellOf(from.bottom()) + 1;
+    const qint64 bx0 = cellOf(to.left()), bx1 = cellOf(to.right()) + 1;
+    const qint64 by0 = cellOf(to.top()), by1 = cellOf(to.bottom()) + 1;
+    const qint64 last = qMax(ax1, bx1);
+    for (qint64 c = qMin(ax0, bx0); c < last; ++c) {
+        Span t;
+        t.below(ax0, bx0 - ax0, c + 1);
+        t.above(ax1, bx1 - ax1, c);
+        if (t.isEmpty())
+            continue;
+        const qint64 rowEnd = t.ceilOver(ay1, by1 - ay1);
+        for (qint64 row = t.floorOver(ay0, by0 - ay0); row < rowEnd; ++row)
+            keys.append(key(c, row));
+    }
+}
+
 template <typename Visit>
 void SpatialIndex::forEachCell(const Item& item, Visit&& visit)
 {
@@ -117,8 +219,9 @@ void SpatialIndex::forEachCell(const Item& item, Visit&& visit)
         forCellsOf(item.bounds, visit);
 }
 
-void SpatialIndex::insert(int id, const QVector<QRect>& areas)
+void SpatialIndex::insert(int id, const PaintedBounds& painted)
 {
+    const QVector<QRect>& areas = painted.areas;
     if (id < 0)
         return;
     Item fresh;
@@ -146,6 +249,30 @@ void SpatialIndex::insert(int id, const QVector<QRect>& areas)
         fresh.cellsPrint = fingerprint(fresh.cellsPrint, key(c0, r0), key(c1, r1));
         fresh.large = fresh.large || (c1 - c0 + 1) * (r1 - r0 + 1) > MaxCellsPerArea;
     }
+    // A line costs its two ends here, however long it is: only when an end
+    // moves to other cells does its listing change.
+    for (const PaintedBounds::Line& line : painted.lines) {
+        const QRect a = normal(line.from), b = normal(line.to);
+        if (a.isEmpty() || b.isEmpty())
+            continue;
+        const QRect around(QPoint(qMin(a.left(), b.left()), qMin(a.top(), b.top())),
+                           QPoint(qMax(a.right(), b.right()), qMax(a.bottom(), b.bottom())));
+        if (first.isNull()) {
+            first = around;
+            fresh.bounds = around;
+        } else {
+            fresh.bounds.setCoords(qMin(fresh.bounds.left(), around.left()), qMin(fresh.bounds.top(), around.top()),
+                                   qMax(fresh.bounds.right(), around.right()),
+                                   qMax(fresh.bounds.bottom(), around.bottom()));
+        }
+        several = true;
+        fresh.cellsPrint = fingerprint(fresh.cellsPrint, LineMark, LineMark);
+        fresh.cellsPrint = fingerprint(fresh.cellsPrint, key(cellOf(a.left()), cellOf(a.top())),
+                                       key(cellOf(a.right()), cellOf(a.bottom())));
+        fresh.cellsPrint = fingerprint(fresh.cellsPrint, key(cellOf(b.left()), cellOf(b.top())),
+                                       key(cellOf(b.right()), cellOf(b.bottom())));
+        fresh.large = fresh.large || isLargeLine(a, b);
+    }
     const bool known = id < items.size() && items.at(id).listed;
     // Every area spans the cells it spanned (a drag step, mostly, or nothing
     // changed at all): so do the areas together, and the listing holds.
@@ -158,14 +285,19 @@ void SpatialIndex::insert(int id, const QVector<QRect>& areas)
     if (several && !fresh.large && cellCount(fresh.bounds) <= SmallSpan)
         several = false;
     if (several) {
-        // Only cells the areas touch, not every cell under their bounds: a
-        // long diagonal link line would otherwise claim a whole region.
+        // Only cells the areas and lines touch, not every cell under their
+        // bounds: a long diagonal link line would otherwise claim a whole region.
         QVector<quint64>& keys = freshKeys;
         keys.resize(0);
         for (const QRect& area : areas) {
             const QRect r = normal(area);
             if (!r.isEmpty())
                 addKeys(r, keys);
+        }
+        for (const PaintedBounds::Line& line : painted.lines) {
+            const QRect a = normal(line.from), b = normal(line.to);
+            if (!a.isEmpty() && !b.isEmpty() && !isLargeLine(a, b))
+                addLineKeys(a, b, keys);
         }
         std::sort(keys.begin(), keys.end());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "paintedbounds.h"
+
 #include <QHash>
 #include <QRect>
 #include <QVector>
 
 // A uniform grid of square cells over the map. Each item (a small integer id)
-// is listed in every cell one of its areas touches, so asking about an area
-// visits only the cells under it, however many items the map holds.
+// is listed in every cell one of its areas or lines touches, so asking about
+// an area visits only the cells under it, however many items the map holds.
 class SpatialIndex
 {
 public:
@@ -18,8 +20,8 @@ public:
     void clear();
     // Room for ids below count, so that listing a whole map grows nothing.
     void reserve(int count);
-    // Lists id with the given areas, replacing whatever it had before.
-    void insert(int id, const QVector<QRect>& areas);
+    // Lists id with the given areas and lines, replacing whatever it had before.
+    void insert(int id, const PaintedBounds& painted);
     void remove(int id);
     bool contains(int id) const;
     // The rectangle around all areas of id; null when id is not listed.
@@ -32,13 +34,14 @@ public:
 private:
     struct Item {
         QRect bounds;
-        // The cells of an item listed through several areas (a switch and its
-        // link lines). One area's cells follow from the bounds; an item's areas
+        // The cells of an item listed through several areas or a line (a
+        // switch and its links). One area's cells follow from the bounds; an item's areas
         // are not kept: within a cell its bounds decide, which may report an
         // item whose lines pass beside the rectangle asked about, never miss one.
         QVector<quint64> keys;
-        // A fingerprint of the cells each area spans, in order: while it holds,
-        // so does the listing, and a moved item only takes its new bounds.
+        // A fingerprint of the cells each area and each end of a line spans, in
+        // order: while it holds, so does the listing, and a moved item only
+        // takes its new bounds.
         quint64 cellsPrint = 0;
         bool listed = false;
         bool large = false;
@@ -48,6 +51,8 @@ private:
     static quint64 key(qint64 column, qint64 row);
     static qint64 cellCount(const QRect& area);
     static bool sameCells(const QRect& a, const QRect& b);
+    // A line whose listing would take too many cells: listed among the large items.
+    static bool isLargeLine(const QRect& a, const QRect& b);
     static constexpr quint64 FingerprintStart = 14695981039346656037ull;
     // The fingerprint so far, with two keys added.
     static quint64 fingerprint(quint64 print, quint64 from, quint64 to);
@@ -57,6 +62,8 @@ private:
     static void forCellsOf(const QRect& r, Visit&& visit);
     // Appends the cells area touches (none for a large area).
     static void addKeys(const QRect& area, QVector<quint64>& keys);
+    // Appends the cells the hull of the cells under from and to touches.
+    static void addLineKeys(const QRect& from, const QRect& to, QVector<quint64>& keys);
     // Calls visit(key) for every cell the item is listed in.
     template <typename Visit>
     static void forEachCell(const Item& item, Visit&& visit);

@@ -74,21 +74,21 @@ void AreaConstraintEntity::paint(QPainter* painter)
     paintHandles(painter);
 }
 
-void AreaConstraintEntity::addPaintedBounds(QVector<QRect>& areas)
+void AreaConstraintEntity::addPaintedBounds(PaintedBounds& painted)
 {
     // The outlines' pens reach a unit or two past the rectangles.
     const QRect r = rect();
-    areas.append(spanOf(qint64(r.left()) - 2, qint64(r.top()) - 2, qint64(r.left()) + size_.width() + 2,
+    painted.areas.append(spanOf(qint64(r.left()) - 2, qint64(r.top()) - 2, qint64(r.left()) + size_.width() + 2,
                         qint64(r.top()) + size_.height() + 2));
-    addSelectionBounds(areas);
+    addSelectionBounds(painted);
     if (isSecondary)
         return;
     if (!image.isNull())
-        areas.append(spanOf(position.x(), position.y(), qint64(position.x()) + image.width(),
+        painted.areas.append(spanOf(position.x(), position.y(), qint64(position.x()) + image.width(),
                             qint64(position.y()) + image.height()));
     if (partner_) {
-        partner_->addPaintedBounds(areas);
-        addLineBounds(areas, center(), partner_->center());
+        partner_->addPaintedBounds(painted);
+        addLineBounds(painted, center(), partner_->center());
     }
 }
 

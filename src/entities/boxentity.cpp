@@ -206,7 +206,7 @@ void BoxEntity::paintPieces(QPainter* painter, qint64 x, qint64 y, const QRectF&
     }
 }
 
-void BoxEntity::addPaintedBounds(QVector<QRect>& areas)
+void BoxEntity::addPaintedBounds(PaintedBounds& painted)
 {
     if (!image.isNull()) {
         // Pieces start 16 before the far edges and the last ones may run a piece past them.
@@ -214,9 +214,9 @@ void BoxEntity::addPaintedBounds(QVector<QRect>& areas)
         const qint64 y = position.y();
         const qint64 w = size_.width();
         const qint64 h = size_.height();
-        areas.append(spanOf(qMin(x, x + w - 16), qMin(y, y + h - 16), qMax(x + 32, x + w + 32), qMax(y + 32, y + h + 32)));
+        painted.areas.append(spanOf(qMin(x, x + w - 16), qMin(y, y + h - 16), qMax(x + 32, x + w + 32), qMax(y + 32, y + h + 32)));
     }
-    addSelectionBounds(areas);
+    addSelectionBounds(painted);
 }
 
 QDomElement* BoxEntity::toXml(QDomDocument& doc)

@@ -9,7 +9,7 @@ public:
     BoxEntity(const QString& typeName, bool invisible);
 
     void paint(QPainter* painter) override;
-    void addPaintedBounds(QVector<QRect>& areas) override;
+    void addPaintedBounds(PaintedBounds& painted) override;
     QDomElement* toXml(QDomDocument& doc) override;
 
     bool invisible = false;

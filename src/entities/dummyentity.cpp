@@ -101,7 +101,7 @@ void DummyEntity::paint(QPainter*)
     // The switch paints its targets, above itself.
 }
 
-void DummyEntity::addPaintedBounds(QVector<QRect>&)
+void DummyEntity::addPaintedBounds(PaintedBounds&)
 {
     // Paints nothing of its own.
 }

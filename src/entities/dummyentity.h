@@ -22,7 +22,7 @@ public:
     void setSizeSnapped(int w, int h) override;
     void setSize(int w, int h) override;
     void paint(QPainter* painter) override;
-    void addPaintedBounds(QVector<QRect>& areas) override;
+    void addPaintedBounds(PaintedBounds& painted) override;
     bool contains(QPoint p) override;
     int handleAt(QPoint p) override;
     void setSelected(bool on) override;

@@ -347,22 +347,17 @@ qint64 ceilOf(qreal v)
 
 } // namespace
 
-void Entity::addLineBounds(QVector<QRect>& areas, QPointF a, QPointF b)
+void Entity::addLineBounds(PaintedBounds& painted, QPointF a, QPointF b)
 {
-    constexpr qreal piece = LinePiece;
-    const qreal length = qMax(qAbs(b.x() - a.x()), qAbs(b.y() - a.y()));
-    // Pieces for lines of sensible length; a line across billions of units is one area.
-    const int count = length > piece && length < piece * 10000 ? int(std::ceil(length / piece)) : 1;
-    QPointF from = a;
-    for (int i = 1; i <= count; ++i) {
-        const QPointF to = i == count ? b : a + (b - a) * (qreal(i) / count);
-        areas.append(spanOf(floorOf(qMin(from.x(), to.x())) - 1, floorOf(qMin(from.y(), to.y())) - 1,
-                            ceilOf(qMax(from.x(), to.x())) + 1, ceilOf(qMax(from.y(), to.y())) + 1));
-        from = to;
-    }
+    // Each end with a unit around it: the hull of the two holds the line and
+    // its pen, and stays the same size however long the line is.
+    const auto reach = [](QPointF p) {
+        return spanOf(floorOf(p.x()) - 1, floorOf(p.y()) - 1, ceilOf(p.x()) + 1, ceilOf(p.y()) + 1);
+    };
+    painted.lines.append({reach(a), reach(b)});
 }
 
-void Entity::addSelectionBounds(QVector<QRect>& areas)
+void Entity::addSelectionBounds(PaintedBounds& painted)
 {
     if (!selected)
         return;
@@ -383,12 +378,12 @@ void Entity::addSelectionBounds(QVector<QRect>& areas)
         right = qMax(right, h.right());
         bottom = qMax(bottom, h.bottom());
     }
-    areas.append(QRect(QPoint(left, top), QPoint(right, bottom)));
+    painted.areas.append(QRect(QPoint(left, top), QPoint(right, bottom)));
     if (path)
-        path->addPaintedBounds(areas);
+        path->addPaintedBounds(painted);
 }
 
-void Entity::addPaintedBounds(QVector<QRect>& areas)
+void Entity::addPaintedBounds(PaintedBounds& painted)
 {
     const qint64 x = position.x();
     const qint64 y = position.y();
@@ -397,12 +392,12 @@ void Entity::addPaintedBounds(QVector<QRect>& areas)
     if (!image.isNull()) {
         if (resizable || resizableHorizontally || resizableVertically) {
             // The last tiles may reach a whole picture past the rectangle.
-            areas.append(spanOf(x, y, x + qMax<qint64>(size_.width(), 0) + iw, y + qMax<qint64>(size_.height(), 0) + ih));
+            painted.areas.append(spanOf(x, y, x + qMax<qint64>(size_.width(), 0) + iw, y + qMax<qint64>(size_.height(), 0) + ih));
         } else {
-            areas.append(spanOf(x, y, x + iw, y + ih));
+            painted.areas.append(spanOf(x, y, x + iw, y + ih));
         }
     }
-    addSelectionBounds(areas);
+    addSelectionBounds(painted);
 }
 
 void Entity::paintHandles(QPainter* painter)

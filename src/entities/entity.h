@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include "paintedbounds.h"
+
 class Entity;
 class QDomDocument;
 class QDomElement;
@@ -81,10 +83,10 @@ public:
     virtual QDomElement* toXml(QDomDocument& doc);
     virtual QString typeName();
     virtual void setDefaultAttributes(const QString& typeName);
-    // Appends rectangles, in map units, that together cover everything paint()
-    // draws in the entity's present state (its own rectangle need not be among
-    // them). Generous is fine; too small leaves stale pixels behind.
-    virtual void addPaintedBounds(QVector<QRect>& areas);
+    // Adds rectangles and lines, in map units, that together cover everything
+    // paint() draws in the entity's present state (its own rectangle need not
+    // be among them). Generous is fine; too small leaves stale pixels behind.
+    virtual void addPaintedBounds(PaintedBounds& painted);
 
     // Attributes typed in the properties dialog under a name that the map
     // file takes from one of the object's fields: the object takes the value
@@ -111,13 +113,8 @@ public:
     // The handle width at the smallest zoom: painted bounds that depend on the
     // zoom use it, so they hold at every zoom.
     static int largestHandleSize();
-    // Rectangles along the line from a to b, each at most LinePiece long, so
-    // that a long diagonal link does not claim the whole area around it.
-    static void addLineBounds(QVector<QRect>& areas, QPointF a, QPointF b);
-    // As long as a cell of the canvas's paint index: a piece then lists the
-    // line in at most four cells, and a line across the map takes few pieces
-    // to reindex when its switch or target moves.
-    static constexpr qreal LinePiece = 1024.0;
+    // The line from a to b, as far as a pen of width 2 reaches around it.
+    static void addLineBounds(PaintedBounds& painted, QPointF a, QPointF b);
 
     // Owned by this entity unless it is a DummyEntity, which shares its target's path.
     Path* path = nullptr;
@@ -166,7 +163,7 @@ protected:
     // The base element of toXml, shared by the overrides.
     QDomElement* baseXml(QDomDocument& doc);
     // The selection frame, the handles and, when selected, the path.
-    void addSelectionBounds(QVector<QRect>& areas);
+    void addSelectionBounds(PaintedBounds& painted);
     // A rectangle from 64-bit corners, clamped to the range of int.
     static QRect spanOf(qint64 left, qint64 top, qint64 right, qint64 bottom);
 

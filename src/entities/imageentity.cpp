@@ -60,11 +60,11 @@ void ImageEntity::paint(QPainter* painter)
     paintHandles(painter);
 }
 
-void ImageEntity::addPaintedBounds(QVector<QRect>& areas)
+void ImageEntity::addPaintedBounds(PaintedBounds& painted)
 {
     // Stretched to exactly its rectangle.
-    areas.append(rect());
-    addSelectionBounds(areas);
+    painted.areas.append(rect());
+    addSelectionBounds(painted);
 }
 
 QDomElement* ImageEntity::toXml(QDomDocument& doc)

@@ -9,7 +9,7 @@ public:
     ImageEntity(const QString& typeName, QPoint position, bool mirroredHorizontally, bool mirroredVertically);
 
     void paint(QPainter* painter) override;
-    void addPaintedBounds(QVector<QRect>& areas) override;
+    void addPaintedBounds(PaintedBounds& painted) override;
     QDomElement* toXml(QDomDocument& doc) override;
     bool appliesAttribute(const QString& name) override;
     void applyAttribute(const QString& name, const QString& value) override;

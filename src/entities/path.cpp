@@ -45,7 +45,7 @@ QPoint* Path::pointAt(QPoint p)
     return nullptr;
 }
 
-void Path::addPaintedBounds(QVector<QRect>& areas) const
+void Path::addPaintedBounds(PaintedBounds& painted) const
 {
     if (points.isEmpty())
         return;
@@ -58,11 +58,11 @@ void Path::addPaintedBounds(QVector<QRect>& areas) const
         if (horizontal)
             q.setY(lineY);
         const QPointF at = absolute(origin_, q);
-        areas.append(QRect(MapMath::clampToInt(qint64(at.x()) - s), MapMath::clampToInt(qint64(at.y()) - s), 2 * s, 2 * s));
+        painted.areas.append(QRect(MapMath::clampToInt(qint64(at.x()) - s), MapMath::clampToInt(qint64(at.y()) - s), 2 * s, 2 * s));
         if (!first)
-            Entity::addLineBounds(areas, previous, at);
+            Entity::addLineBounds(painted, previous, at);
         else
-            Entity::addLineBounds(areas, at, absolute(origin_, horizontal ? QPoint(points.last().x(), lineY) : points.last()));
+            Entity::addLineBounds(painted, at, absolute(origin_, horizontal ? QPoint(points.last().x(), lineY) : points.last()));
         previous = at;
         first = false;
     }

@@ -6,6 +6,7 @@
 #include <QVector>
 
 class QPainter;
+struct PaintedBounds;
 
 // The route of a moving box or enemy: points relative to an origin that follows
 // the entity. QLinkedList keeps every point at a fixed address, which the canvas
@@ -24,7 +25,7 @@ public:
     QPoint* pointAt(QPoint p);
     void paint(QPainter* painter);
     // What paint() draws, in map units, at any zoom.
-    void addPaintedBounds(QVector<QRect>& areas) const;
+    void addPaintedBounds(PaintedBounds& painted) const;
 
     QLinkedList<QPoint> points;
     bool horizontal = false;

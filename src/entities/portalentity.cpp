@@ -53,17 +53,17 @@ void PortalEntity::paint(QPainter* painter)
     painter->drawLine(center(), partner_->center());
 }
 
-void PortalEntity::addPaintedBounds(QVector<QRect>& areas)
+void PortalEntity::addPaintedBounds(PaintedBounds& painted)
 {
     if (!image.isNull())
-        areas.append(spanOf(position.x(), position.y(), qint64(position.x()) + image.width(),
+        painted.areas.append(spanOf(position.x(), position.y(), qint64(position.x()) + image.width(),
                             qint64(position.y()) + image.height()));
-    addSelectionBounds(areas);
+    addSelectionBounds(painted);
     if (isSecondary || !partner_)
         return;
-    partner_->addPaintedBounds(areas);
-    areas.append(partner_->rect());
-    addLineBounds(areas, center(), partner_->center());
+    partner_->addPaintedBounds(painted);
+    painted.areas.append(partner_->rect());
+    addLineBounds(painted, center(), partner_->center());
 }
 
 bool PortalEntity::contains(QPoint p)

@@ -16,7 +16,7 @@ public:
 
     void moveBy(int dx, int dy) override;
     void paint(QPainter* painter) override;
-    void addPaintedBounds(QVector<QRect>& areas) override;
+    void addPaintedBounds(PaintedBounds& painted) override;
     bool contains(QPoint p) override;
     QDomElement* toXml(QDomDocument& doc) override;
 

@@ -163,19 +163,19 @@ void SwitchEntity::applyAttribute(const QString& name, const QString& value)
     attributes.insert(name, value);
 }
 
-void SwitchEntity::addPaintedBounds(QVector<QRect>& areas)
+void SwitchEntity::addPaintedBounds(PaintedBounds& painted)
 {
     if (!image.isNull())
-        areas.append(spanOf(position.x(), position.y(), qint64(position.x()) + image.width(),
+        painted.areas.append(spanOf(position.x(), position.y(), qint64(position.x()) + image.width(),
                             qint64(position.y()) + image.height()));
-    addSelectionBounds(areas);
+    addSelectionBounds(painted);
     if (visiting)
         return;
     VisitGuard guard(visiting);
     for (Entity* target : qAsConst(targets)) {
-        target->addPaintedBounds(areas);
-        areas.append(target->rect());
-        addLineBounds(areas, connectorPoint(), target->center());
+        target->addPaintedBounds(painted);
+        painted.areas.append(target->rect());
+        addLineBounds(painted, connectorPoint(), target->center());
     }
 }
 
@@ -234,14 +234,14 @@ void ConnectorEntity::paint(QPainter* painter)
     painter->setBrush(Qt::NoBrush);
 }
 
-void ConnectorEntity::addPaintedBounds(QVector<QRect>& areas)
+void ConnectorEntity::addPaintedBounds(PaintedBounds& painted)
 {
     if (!switchEntity)
         return;
     // The dot's size follows the zoom: take the largest it can have.
     const QPoint c = switchEntity->connectorPoint();
     const int s = largestHandleSize();
-    areas.append(spanOf(qint64(c.x()) - s, qint64(c.y()) - s, qint64(c.x()) + s, qint64(c.y()) + s));
+    painted.areas.append(spanOf(qint64(c.x()) - s, qint64(c.y()) - s, qint64(c.x()) + s, qint64(c.y()) + s));
 }
 
 bool ConnectorEntity::contains(QPoint p)

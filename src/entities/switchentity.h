@@ -29,7 +29,7 @@ public:
     void setSizeSnapped(int w, int h) override;
     void setSize(int w, int h) override;
     void paint(QPainter* painter) override;
-    void addPaintedBounds(QVector<QRect>& areas) override;
+    void addPaintedBounds(PaintedBounds& painted) override;
     QDomElement* toXml(QDomDocument& doc) override;
     bool appliesAttribute(const QString& name) override;
     void applyAttribute(const QString& name, const QString& value) override;
@@ -50,7 +50,7 @@ public:
     explicit ConnectorEntity(SwitchEntity* owner);
 
     void paint(QPainter* painter) override;
-    void addPaintedBounds(QVector<QRect>& areas) override;
+    void addPaintedBounds(PaintedBounds& painted) override;
     bool contains(QPoint p) override;
     QDomElement* toXml(QDomDocument& doc) override;
 
