@@ -7,6 +7,7 @@
 #include "entity.h"
 #include "imageentity.h"
 #include "mainwindow.h"
+#include "mapfile.h"
 #include "mappropertiesdialog.h"
 #include "movingenemy.h"
 #include "path.h"
@@ -226,6 +227,58 @@ private slots:
 
         canvas->readMap(input);
         COMPARE_DOM(save(canvas), expected);
+    }
+
+    // Save moves the coordinates as it writes the text, not in the document:
+    // the bytes must be those of the document shifted in place, for every
+    // fixture and for free attributes named like coordinates.
+    void savedTextEqualsTheShiftedDocument_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("oddAttributes");
+        for (const char* fixture : {"everyrule", "switches", "twosections", "wateronly", "withoutmap"})
+            QTest::newRow(fixture) << QString::fromLatin1(fixture) << false;
+        QTest::newRow("free attributes named like coordinates") << QStringLiteral("everyrule") << true;
+    }
+
+    void savedTextEqualsTheShiftedDocument()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, oddAttributes);
+        QString error;
+        const QDomDocument input = DomCompare::load(TestSupport::testDataPath(QStringLiteral("maps/%1.xml").arg(fixture)), {}, &error);
+        QVERIFY2(!input.isNull(), qPrintable(error));
+        canvas->readMap(input);
+        if (oddAttributes) {
+            auto* image = new ImageEntity(QStringLiteral("Bush"), QPoint(40, 50), false, false);
+            image->attributes.insert(QStringLiteral("x"), QStringLiteral("not a number"));
+            image->attributes.insert(QStringLiteral("ax"), QStringLiteral("7"));
+            canvas->addEntity(image);
+            auto* box = new BoxEntity(QStringLiteral("Box"), false);
+            box->attributes.insert(QStringLiteral("x1"), QStringLiteral("9"));
+            box->attributes.insert(QStringLiteral("ay"), QStringLiteral("11"));
+            box->attributes.insert(QStringLiteral("y"), QStringLiteral("2147483600"));
+            canvas->addEntity(box);
+            auto* portal = new PortalEntity(10, 20, 300, 400);
+            portal->attributes.insert(QStringLiteral("ax"), QStringLiteral("3"));
+            canvas->addEntity(portal);
+        }
+        const int version = dialog()->values.version;
+        QDomDocument shifted;
+        MapFile::buildDocument(*canvas, shifted);
+        QByteArray expected;
+        QVERIFY(MapFile::documentText(shifted, expected));
+        dialog()->values.version = version;
+        MapFile::BuiltMap built;
+        MapFile::buildDocument(*canvas, built);
+        QByteArray written;
+        QVERIFY(MapFile::documentText(built, written));
+        QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(expected));
+        if (oddAttributes) {
+            QVERIFY2(expected.contains("ax=\"7\"") && expected.contains("x1=\"9\""),
+                     "free attributes that the reader keeps as they stand moved");
+            QVERIFY2(!expected.contains("not a number"), "a free \"x\" was not shifted with the others");
+        }
     }
 
     void writtenMapReadsBackUnchanged()

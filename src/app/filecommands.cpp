@@ -154,9 +154,9 @@ bool MainWindow::writeMapFile(const QString& fileName)
     // Taking the properties stamps the date and raises the version; a save
     // that did not happen gives both back, or the next one would skip a version.
     const MapProperties before = mapPropertiesDialog->values;
-    QDomDocument document;
-    MapFile::buildDocument(*canvas, document);
-    if (mapFile.save(fileName, document))
+    MapFile::BuiltMap map;
+    MapFile::buildDocument(*canvas, map);
+    if (mapFile.save(fileName, map))
         return true;
     mapPropertiesDialog->values.version = before.version;
     mapPropertiesDialog->values.date = before.date;

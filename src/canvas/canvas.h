@@ -22,6 +22,9 @@ class QDomDocument;
 class QDomElement;
 class QDomNamedNodeMap;
 class QDomNode;
+namespace MapFormat {
+struct Shift;
+}
 class QDomNodeList;
 class SpatialIndex;
 class SwitchEntity;
@@ -115,6 +118,11 @@ public:
     // Map writer (src/map/mapwriter.cpp)
     void writeMap(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
                   QDomElement& vontrelsNode, QDomElement& imagesNode);
+    // The same map with every coordinate where the canvas has it, and the
+    // shift writeMap would give the three sections: a writer of the text
+    // may apply it as it goes.
+    MapFormat::Shift writeMapUnshifted(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
+                                       QDomElement& vontrelsNode, QDomElement& imagesNode);
     static void shiftCoordinates(QDomNode node, int dx, int dy);
 
     // Drawing order (src/map/drawingorder.cpp)

@@ -379,7 +379,8 @@ void SpatialIndex::takeOut(QVector<int>& list, int id)
 {
     // Order within a cell means nothing (queries sort what they find), so the
     // last entry fills the gap instead of everything after it moving up.
-    const int at = list.indexOf(id);
+    // Searched from the end: what moved lately was appended lately.
+    const int at = list.lastIndexOf(id);
     if (at < 0)
         return;
     list[at] = list.last();

@@ -488,6 +488,16 @@ bool MapFile::save(const QString& fileName, const QDomDocument& document)
     return saveBytes(fileName, bytes);
 }
 
+bool MapFile::save(const QString& fileName, const BuiltMap& map)
+{
+    lastError = MapFileError();
+    QByteArray bytes;
+    QString problem;
+    if (!documentText(map, bytes, &problem))
+        return fail(problem);
+    return saveBytes(fileName, bytes);
+}
+
 bool MapFile::checkTarget(const QString& fileName, QString& target)
 {
     if (!followLinks(fileName, target))
@@ -540,15 +550,26 @@ bool MapFile::saveBytes(const QString& fileName, const QByteArray& bytes)
 
 void MapFile::buildDocument(Canvas& canvas, QDomDocument& document)
 {
+    BuiltMap map;
+    buildDocument(canvas, map);
+    MapFormat::shiftBelow(map.entities, map.shift, true);
+    MapFormat::shiftBelow(map.vontrels, map.shift, false);
+    MapFormat::shiftBelow(map.images, map.shift, false);
+    document = map.document;
+}
+
+void MapFile::buildDocument(Canvas& canvas, BuiltMap& map)
+{
+    QDomDocument& document = map.document;
     QDomElement root = document.createElement(QStringLiteral("Map"));
-    QDomElement vontrels = document.createElement(QStringLiteral("Vontrels"));
-    QDomElement entities = document.createElement(QStringLiteral("Entities"));
-    QDomElement images = document.createElement(QStringLiteral("Images"));
-    canvas.writeMap(document, root, entities, vontrels, images);
+    map.vontrels = document.createElement(QStringLiteral("Vontrels"));
+    map.entities = document.createElement(QStringLiteral("Entities"));
+    map.images = document.createElement(QStringLiteral("Images"));
+    map.shift = canvas.writeMapUnshifted(document, root, map.entities, map.vontrels, map.images);
     document.appendChild(root);
-    root.appendChild(vontrels);
-    root.appendChild(entities);
-    root.appendChild(images);
+    root.appendChild(map.vontrels);
+    root.appendChild(map.entities);
+    root.appendChild(map.images);
 }
 
 namespace {
@@ -609,6 +630,11 @@ public:
     QString text;
     QString problem;
     std::vector<RankedAttribute> attributes; // the open element's, kept for its capacity
+    // The map whose sections are shifted as they are written, if any.
+    const MapFile::BuiltMap* map = nullptr;
+    // Elements this deep or deeper lie in a shifted section.
+    int shiftFrom = -1;
+    bool shiftObjects = false;
 
     void indent(int depth)
     {
@@ -656,13 +682,21 @@ public:
     {
         indent(depth);
         text += QLatin1Char('<');
-        text += element.tagName();
-        const QDomNamedNodeMap map = element.attributes();
+        const QString tag = element.tagName();
+        text += tag;
+        const QDomNamedNodeMap all = element.attributes();
         attributes.clear();
-        for (int i = 0; i < map.count(); ++i) {
-            const QDomAttr attribute = map.item(i).toAttr();
+        const bool shifted = shiftFrom >= 0 && depth >= shiftFrom;
+        for (int i = 0; i < all.count(); ++i) {
+            const QDomAttr attribute = all.item(i).toAttr();
             const QString name = attribute.name();
             attributes.push_back({attributeRank(name), name, attribute.value()});
+            if (!shifted)
+                continue;
+            const MapFormat::ShiftAxis axis = MapFormat::shiftAxisOf(tag, name, shiftObjects);
+            if (axis != MapFormat::NoShift)
+                attributes.back().value = MapFormat::shiftedValue(attributes.back().value,
+                                                                  axis == MapFormat::ShiftX ? map->shift.dx : map->shift.dy);
         }
         std::sort(attributes.begin(), attributes.end(), attributeOrder);
         for (const RankedAttribute& attribute : attributes) {
@@ -685,6 +719,18 @@ public:
         text += QLatin1String(">\n");
     }
 
+    // Children at depth are shifted when node is one of the map's sections.
+    void enterSection(const QDomNode& node, int depth)
+    {
+        if (!map || shiftFrom >= 0)
+            return;
+        const bool objects = node == map->entities;
+        if (objects || node == map->vontrels || node == map->images) {
+            shiftFrom = depth;
+            shiftObjects = objects;
+        }
+    }
+
     // Walked without recursion: a written map is as deep as the switches
     // linked to switches in the editor, which no file loader has limited.
     bool children(const QDomNode& root)
@@ -696,6 +742,7 @@ public:
                 if (!openElement(current.toElement(), depth))
                     return false;
                 if (current.hasChildNodes()) {
+                    enterSection(current, depth + 1);
                     current = current.firstChild();
                     ++depth;
                     continue;
@@ -713,6 +760,8 @@ public:
                 if (current.isNull() || current == root)
                     return true;
                 --depth;
+                if (depth < shiftFrom)
+                    shiftFrom = -1;
                 closeElement(current.toElement(), depth);
             }
             current = current.nextSibling();
@@ -723,11 +772,14 @@ public:
 
 } // namespace
 
-bool MapFile::documentText(const QDomDocument& document, QByteArray& text, QString* problem)
+namespace {
+
+bool writeText(const QDomDocument& document, const MapFile::BuiltMap* map, QByteArray& text, QString* problem)
 {
     // Written element by element rather than by QDomDocument::toByteArray,
     // whose attribute order differs from run to run.
     TextWriter writer;
+    writer.map = map;
     if (!writer.children(document)) {
         if (problem)
             *problem = writer.problem;
@@ -737,6 +789,18 @@ bool MapFile::documentText(const QDomDocument& document, QByteArray& text, QStri
     // UTF-8 whatever the system's locale: the game and other editors read it so.
     text = writer.text.toUtf8();
     return true;
+}
+
+} // namespace
+
+bool MapFile::documentText(const QDomDocument& document, QByteArray& text, QString* problem)
+{
+    return writeText(document, nullptr, text, problem);
+}
+
+bool MapFile::documentText(const BuiltMap& map, QByteArray& text, QString* problem)
+{
+    return writeText(map.document, &map, text, problem);
 }
 
 QByteArray MapFile::documentText(const QDomDocument& document)

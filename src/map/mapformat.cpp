@@ -3,9 +3,11 @@
 #include "canvas.h"
 #include "entity.h"
 #include "mainwindow.h"
+#include "mapmath.h"
 #include "mappropertiesdialog.h"
 
 #include <QDomElement>
+#include <QDomNamedNodeMap>
 #include <limits>
 
 namespace MapFormat {
@@ -165,6 +167,70 @@ qint64 readShift(const Extent& extent, bool hasContent, bool centred, int yAdjus
 MapPropertiesDialog* propertiesDialog(const Canvas& canvas)
 {
     return canvas.mainWindow ? canvas.mainWindow->mapPropertiesDialog : nullptr;
+}
+
+ShiftAxis shiftAxisOf(const QString& tag, const QString& name, bool objects)
+{
+    // Most names are longer than two letters and decided by their length.
+    if (name.size() == 1) {
+        if (name.at(0) == QLatin1Char('x'))
+            return ShiftX;
+        if (name.at(0) == QLatin1Char('y'))
+            return ShiftY;
+        return NoShift;
+    }
+    if (!objects || name.size() != 2)
+        return NoShift;
+    const bool portalEnd = name == QLatin1String("x1") || name == QLatin1String("x2") || name == QLatin1String("y1")
+                           || name == QLatin1String("y2");
+    const bool area = name == QLatin1String("ax") || name == QLatin1String("ay");
+    if (!portalEnd && !area)
+        return NoShift;
+    const ElementRule rule = ruleFor(tag);
+    if ((portalEnd && rule != RulePortal) || (area && rule != RuleAreaConstraint))
+        return NoShift;
+    return name.at(area ? 1 : 0) == QLatin1Char('x') ? ShiftX : ShiftY;
+}
+
+QString shiftedValue(const QString& value, qint64 delta)
+{
+    return QString::number(MapMath::clampToInt(qint64(toInt(value)) + delta));
+}
+
+namespace {
+
+void shiftElement(QDomElement& element, const Shift& shift, bool objects)
+{
+    const QString tag = element.tagName();
+    const QDomNamedNodeMap attributes = element.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        QDomAttr attribute = attributes.item(i).toAttr();
+        const ShiftAxis axis = shiftAxisOf(tag, attribute.name(), objects);
+        if (axis != NoShift)
+            attribute.setValue(shiftedValue(attribute.value(), axis == ShiftX ? shift.dx : shift.dy));
+    }
+}
+
+} // namespace
+
+void shiftBelow(const QDomNode& node, const Shift& shift, bool objects)
+{
+    // Walked without recursion: the depth of a written map is that of the
+    // switches linked in the editor, which no file loader has checked.
+    QDomNode current = node.firstChild();
+    while (!current.isNull() && current != node) {
+        QDomElement element = current.toElement();
+        if (!element.isNull())
+            shiftElement(element, shift, objects);
+        if (current.hasChildNodes()) {
+            current = current.firstChild();
+            continue;
+        }
+        while (current != node && current.nextSibling().isNull())
+            current = current.parentNode();
+        if (current != node)
+            current = current.nextSibling();
+    }
 }
 
 } // namespace MapFormat

@@ -10,6 +10,7 @@ class Canvas;
 class Entity;
 class MapPropertiesDialog;
 class QDomElement;
+class QDomNode;
 
 // Small pieces of the map file format shared by the reader and the writer.
 namespace MapFormat {
@@ -76,6 +77,24 @@ qint64 centringShift(const Extent& extent, int canvasHeight);
 // content of this extent. The writer takes the shift of a map without
 // objects as that map's bottom edge, so that its water comes back where it was.
 qint64 readShift(const Extent& extent, bool hasContent, bool centred, int yAdjust, int canvasHeight);
+
+// The offset by which the writer moves what the reader moves back: the
+// content's place in the file.
+struct Shift {
+    qint64 dx = 0;
+    qint64 dy = 0;
+};
+enum ShiftAxis { NoShift, ShiftX, ShiftY };
+// Along which axis a shift moves the attribute `name` of an element named
+// `tag`: every "x" and "y" and, among objects (the "Entities" section), the
+// two ends of a portal and the area of an area constraint. Elsewhere "x1" or
+// "ax" are free attributes, which the reader keeps as they stand; shifting
+// them would make them drift with every save.
+ShiftAxis shiftAxisOf(const QString& tag, const QString& name, bool objects);
+// value as a coordinate moved by delta, kept within int.
+QString shiftedValue(const QString& value, qint64 delta);
+// Moves every element below node, in the document itself.
+void shiftBelow(const QDomNode& node, const Shift& shift, bool objects);
 
 // The dialog that holds the open map's properties, or null for a canvas that
 // is not part of a main window (the map tool, some tests).

@@ -10,66 +10,6 @@
 
 namespace {
 
-const QString attrX = QStringLiteral("x");
-const QString attrY = QStringLiteral("y");
-const QString portalX[] = {QStringLiteral("x1"), QStringLiteral("x2")};
-const QString portalY[] = {QStringLiteral("y1"), QStringLiteral("y2")};
-const QString areaX = QStringLiteral("ax");
-const QString areaY = QStringLiteral("ay");
-
-void shiftAttribute(QDomElement& element, const QString& name, qint64 delta)
-{
-    // Through the attribute node: one look-up in the element's attributes, not three.
-    QDomAttr attribute = element.attributeNode(name);
-    if (attribute.isNull())
-        return;
-    const qint64 value = MapFormat::toInt(attribute.value());
-    attribute.setValue(QString::number(MapMath::clampToInt(value + delta)));
-}
-
-// Only what the reader moves back is moved here: every "x" and "y", the two
-// ends of a portal, the area of an area constraint. Elsewhere "x1" or "ax"
-// are free attributes, which the reader keeps as they stand; shifting them
-// would make them drift with every save.
-void shiftElement(QDomElement& element, qint64 dx, qint64 dy, bool objects)
-{
-    shiftAttribute(element, attrX, dx);
-    shiftAttribute(element, attrY, dy);
-    if (!objects)
-        return;
-    const MapFormat::ElementRule rule = MapFormat::ruleFor(element.tagName());
-    if (rule == MapFormat::RulePortal) {
-        for (const QString& name : portalX)
-            shiftAttribute(element, name, dx);
-        for (const QString& name : portalY)
-            shiftAttribute(element, name, dy);
-    } else if (rule == MapFormat::RuleAreaConstraint) {
-        shiftAttribute(element, areaX, dx);
-        shiftAttribute(element, areaY, dy);
-    }
-}
-
-// Every element below node, in document order. Walked without recursion:
-// the depth of a written map is that of the switches linked in the editor,
-// which no file loader has checked.
-void shiftBelow(const QDomNode& node, qint64 dx, qint64 dy, bool objects)
-{
-    QDomNode current = node.firstChild();
-    while (!current.isNull() && current != node) {
-        QDomElement element = current.toElement();
-        if (!element.isNull())
-            shiftElement(element, dx, dy, objects);
-        if (current.hasChildNodes()) {
-            current = current.firstChild();
-            continue;
-        }
-        while (current != node && current.nextSibling().isNull())
-            current = current.parentNode();
-        if (current != node)
-            current = current.nextSibling();
-    }
-}
-
 // Appends an element that an entity produced and releases the wrapper.
 void appendOwned(QDomElement& section, QDomElement* element)
 {
@@ -94,6 +34,15 @@ MapProperties propertiesToWrite(const Canvas& canvas)
 
 void Canvas::writeMap(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
                       QDomElement& vontrelsNode, QDomElement& imagesNode)
+{
+    const MapFormat::Shift shift = writeMapUnshifted(document, root, entitiesNode, vontrelsNode, imagesNode);
+    MapFormat::shiftBelow(entitiesNode, shift, true);
+    MapFormat::shiftBelow(vontrelsNode, shift, false);
+    MapFormat::shiftBelow(imagesNode, shift, false);
+}
+
+MapFormat::Shift Canvas::writeMapUnshifted(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
+                                           QDomElement& vontrelsNode, QDomElement& imagesNode)
 {
     const MapProperties p = propertiesToWrite(*this);
     MapFormat::writeProperties(root, p);
@@ -149,13 +98,10 @@ void Canvas::writeMap(QDomDocument& document, QDomElement& root, QDomElement& en
             break;
         }
     }
-
-    shiftBelow(entitiesNode, dx, dy, true);
-    shiftBelow(vontrelsNode, dx, dy, false);
-    shiftBelow(imagesNode, dx, dy, false);
+    return {dx, dy};
 }
 
 void Canvas::shiftCoordinates(QDomNode node, int dx, int dy)
 {
-    shiftBelow(node, dx, dy, true);
+    MapFormat::shiftBelow(node, {dx, dy}, true);
 }

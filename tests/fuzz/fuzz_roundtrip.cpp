@@ -1,7 +1,8 @@
 // libFuzzer target: any input the map loader accepts is read into the editor,
-// saved, read again and saved again. The saved text must load, and the second
-// save must be the first byte for byte (raised from the same version). Run by
-// scripts/fuzz; findings become fixtures in tests/data/fuzz.
+// saved, read again and saved again. The saved text must load, the second
+// save must be the first byte for byte (raised from the same version), and
+// each must be the text of the document with its coordinates shifted in
+// place. Run by scripts/fuzz; findings become fixtures in tests/data/fuzz.
 #include "canvas.h"
 #include "mainwindow.h"
 #include "mapfile.h"
@@ -26,13 +27,22 @@ MainWindow* editor = nullptr;
 
 QByteArray save()
 {
-    QDomDocument document;
-    MapFile::buildDocument(*editor->canvas, document);
+    // As Save writes it, the coordinates shifted while the text is written.
+    const int version = editor->mapPropertiesDialog->values.version;
+    MapFile::BuiltMap built;
+    MapFile::buildDocument(*editor->canvas, built);
     QByteArray text;
     QString problem;
     // Whatever the loader let in can be written.
-    if (!MapFile::documentText(document, text, &problem))
+    if (!MapFile::documentText(built, text, &problem))
         finding(qPrintable(QStringLiteral("a map that opened could not be saved: ") + problem), QByteArray(), QByteArray());
+    // The same properties again: the document shifted in place must read the same.
+    editor->mapPropertiesDialog->values.version = version;
+    QDomDocument document;
+    MapFile::buildDocument(*editor->canvas, document);
+    const QByteArray shifted = MapFile::documentText(document);
+    if (shifted != text)
+        finding("the text shifted while written differs from the document shifted in place", text, shifted);
     return text;
 }
 
