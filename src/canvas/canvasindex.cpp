@@ -303,8 +303,8 @@ void Canvas::reindexChanged()
     for (Entity* e : qAsConst(changedEntities))
         collectListed(e, ids);
     changedEntities.clear();
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    // Each entity is walked once and its ids are its own: no id comes twice,
+    // and the order of reindexing means nothing.
     PaintedBounds areas;
     for (int id : qAsConst(ids)) {
         Entity* e = ordered.value(id);
@@ -356,10 +356,10 @@ void Canvas::updateMapArea(const QRect& area)
         return;
     const QRect r = area.normalized();
     const double s = scale();
-    const qint64 left = qint64(std::floor(r.left() * s)) - PixelMargin;
-    const qint64 top = qint64(std::floor(r.top() * s)) - PixelMargin;
-    const qint64 right = qint64(std::ceil((qint64(r.right()) + 1) * s)) + PixelMargin;
-    const qint64 bottom = qint64(std::ceil((qint64(r.bottom()) + 1) * s)) + PixelMargin;
+    const qint64 left = MapMath::floorOf(r.left() * s) - PixelMargin;
+    const qint64 top = MapMath::floorOf(r.top() * s) - PixelMargin;
+    const qint64 right = MapMath::ceilOf((qint64(r.right()) + 1) * s) + PixelMargin;
+    const qint64 bottom = MapMath::ceilOf((qint64(r.bottom()) + 1) * s) + PixelMargin;
     const QRect widgetArea(0, 0, width(), height());
     if (right < 0 || bottom < 0 || left > widgetArea.right() || top > widgetArea.bottom())
         return;

@@ -328,31 +328,14 @@ QRect Entity::spanOf(qint64 left, qint64 top, qint64 right, qint64 bottom)
                  QPoint(MapMath::clampToInt(qMax(left, right)), MapMath::clampToInt(qMax(top, bottom))));
 }
 
-namespace {
-
-// std::floor and std::ceil without a call into the maths library: a drag
-// step cuts tens of thousands of line pieces. The values are map
-// coordinates, far inside the range of qint64.
-qint64 floorOf(qreal v)
-{
-    const qint64 whole = qint64(v);
-    return qreal(whole) > v ? whole - 1 : whole;
-}
-
-qint64 ceilOf(qreal v)
-{
-    const qint64 whole = qint64(v);
-    return qreal(whole) < v ? whole + 1 : whole;
-}
-
-} // namespace
 
 void Entity::addLineBounds(PaintedBounds& painted, QPointF a, QPointF b)
 {
     // Each end with a unit around it: the hull of the two holds the line and
     // its pen, and stays the same size however long the line is.
     const auto reach = [](QPointF p) {
-        return spanOf(floorOf(p.x()) - 1, floorOf(p.y()) - 1, ceilOf(p.x()) + 1, ceilOf(p.y()) + 1);
+        return spanOf(MapMath::floorOf(p.x()) - 1, MapMath::floorOf(p.y()) - 1, MapMath::ceilOf(p.x()) + 1,
+                      MapMath::ceilOf(p.y()) + 1);
     };
     painted.lines.append({reach(a), reach(b)});
 }

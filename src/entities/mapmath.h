@@ -36,4 +36,19 @@ inline int remainder(int value, int step)
     return int(qint64(value) % step);
 }
 
+// std::floor and std::ceil as integers, without a call into the maths
+// library: the canvas rounds every area a drag step changes. For values well
+// within the range of qint64, as map coordinates times the zoom are.
+inline qint64 floorOf(double v)
+{
+    const qint64 whole = qint64(v);
+    return double(whole) > v ? whole - 1 : whole;
+}
+
+inline qint64 ceilOf(double v)
+{
+    const qint64 whole = qint64(v);
+    return double(whole) < v ? whole + 1 : whole;
+}
+
 } // namespace MapMath
