@@ -35,9 +35,9 @@ public:
         if (dv == 0)
             empty = empty || v >= limit;
         else if (dv > 0)
-            lower(hi, hiOpen, limit - v, dv, true);
+            endBefore(limit - v, dv);
         else
-            raise(v - limit, -dv);
+            startAfter(v - limit, -dv);
     }
     // Keeps the t with v + t * dv > limit.
     void above(qint64 v, qint64 dv, qint64 limit) { below(-v, -dv, -limit); }
@@ -61,16 +61,17 @@ private:
         qint64 n;
         qint64 d; // > 0
     };
-    void lower(Fraction& end, bool& open, qint64 n, qint64 d, bool strict)
+    // Keeps the t < n / d, and the t > n / d, for d > 0.
+    void endBefore(qint64 n, qint64 d)
     {
-        if (n * end.d < end.n * d || (n * end.d == end.n * d && strict)) {
-            end = {n, d};
-            open = strict;
+        if (n * hi.d <= hi.n * d) {
+            hi = {n, d};
+            hiOpen = true;
         }
     }
-    void raise(qint64 n, qint64 d)
+    void startAfter(qint64 n, qint64 d)
     {
-        if (n * lo.d > lo.n * d || n * lo.d == lo.n * d) {
+        if (n * lo.d >= lo.n * d) {
             lo = {n, d};
             loOpen = true;
         }
