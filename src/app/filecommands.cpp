@@ -40,11 +40,22 @@ QString withMapSuffix(const QString& fileName)
     return fileName + (fileName.endsWith(QLatin1Char('.')) ? QStringLiteral("xml") : QStringLiteral(".xml"));
 }
 
-void returnFreedMemory()
+// Frees the document and hands its pages back to the system.
+void releaseDocument(QDomDocument& document)
 {
 #ifdef __GLIBC__
+    // Its hundreds of thousands of small nodes would wait in glibc's fast
+    // bins, and malloc_trim would first merge them all, which took several
+    // times as long as freeing them. Without fast bins for the moment they
+    // merge with their freed neighbours as they go.
+    constexpr int DefaultMaxFast = 64 * int(sizeof(size_t)) / 4;
+    mallopt(M_MXFAST, 0);
+    document = QDomDocument();
     // glibc keeps freed heap pages for later allocations unless asked.
     malloc_trim(0);
+    mallopt(M_MXFAST, DefaultMaxFast);
+#else
+    document = QDomDocument();
 #endif
 }
 
@@ -193,8 +204,7 @@ bool MainWindow::loadFromFile(const QString& fileName)
     // The document takes several times the memory of the entities built from
     // it: let it go now, and hand the freed pages back to the system rather
     // than keeping them for a process that may never need them again.
-    document = QDomDocument();
-    returnFreedMemory();
+    releaseDocument(document);
     setCurrentFile(fileName);
     markClean();
     updateUndoRedo();
