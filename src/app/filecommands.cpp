@@ -61,6 +61,27 @@ void releaseDocument(QDomDocument& document)
 
 } // namespace
 
+void MainWindow::keepFreedMemoryForReuse()
+{
+#ifdef __GLIBC__
+    // A save builds and frees a document of many megabytes, and the next
+    // save needs as much again. By default free() hands the top of the heap
+    // back as soon as it lies free, and the next save faults the same pages
+    // in again, which took longer than building the document. Freed memory
+    // is kept for reuse instead; Open hands back what its document freed
+    // (releaseDocument).
+    static const bool once = [] {
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        // Setting one threshold ends glibc's adapting of both: buffers up to
+        // the size of a large map's text come from the heap and are reused,
+        // as the adapted threshold would have had it.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        return true;
+    }();
+    Q_UNUSED(once)
+#endif
+}
+
 void MainWindow::newMap()
 {
     if (!maybeSave())

@@ -19,6 +19,7 @@
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
+    keepFreedMemoryForReuse();
     resize(800, 600);
     setWindowTitle(QCoreApplication::translate("window_title", "Stage Crafter"));
     createActions();

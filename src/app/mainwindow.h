@@ -136,6 +136,8 @@ public:
     std::function<QMessageBox::StandardButton(const QString& text)> askSaveChanges;
 
 private:
+    // How the process's heap treats freed memory, set once (filecommands.cpp).
+    static void keepFreedMemoryForReuse();
     bool writeMapFile(const QString& fileName);
     // Save, or Save as when the map has no file yet: true when it was written.
     bool saveCurrentMap();
