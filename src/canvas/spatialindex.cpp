@@ -120,6 +120,21 @@ quint64 SpatialIndex::fingerprint(quint64 print, quint64 from, quint64 to)
     return print;
 }
 
+quint64 SpatialIndex::withCells(quint64 print, const QRect& r)
+{
+    return fingerprint(print, key(cellOf(r.left()), cellOf(r.top())), key(cellOf(r.right()), cellOf(r.bottom())));
+}
+
+void SpatialIndex::grow(QRect& bounds, const QRect& r)
+{
+    // What QRect::united gives for the normal rectangles here, written out.
+    if (bounds.isNull())
+        bounds = r;
+    else
+        bounds.setCoords(qMin(bounds.left(), r.left()), qMin(bounds.top(), r.top()), qMax(bounds.right(), r.right()),
+                         qMax(bounds.bottom(), r.bottom()));
+}
+
 QRect SpatialIndex::normal(const QRect& r)
 {
     // What QRect::normalized gives, without the call for the usual rectangle
@@ -157,23 +172,9 @@ void SpatialIndex::forCellsOf(const QRect& r, Visit&& visit)
 
 void SpatialIndex::addKeys(const QRect& r, QVector<quint64>& keys)
 {
-    const qint64 c0 = cellOf(r.left()), c1 = cellOf(r.right());
-    const qint64 r0 = cellOf(r.top()), r1 = cellOf(r.bottom());
-    if ((c1 - c0 + 1) * (r1 - r0 + 1) > MaxCellsPerArea)
+    if (cellCount(r) > MaxCellsPerArea)
         return;
-    // A link line's pieces follow each other, so most of a piece's cells were
-    // the last piece's too: skipping those keeps the sort short.
-    const int recent = keys.size();
-    for (qint64 c = c0; c <= c1; ++c) {
-        for (qint64 row = r0; row <= r1; ++row) {
-            const quint64 cell = key(c, row);
-            bool repeated = false;
-            for (int i = recent - 1; i >= 0 && i >= recent - 4 && !repeated; --i)
-                repeated = keys.at(i) == cell;
-            if (!repeated)
-                keys.append(cell);
-        }
-    }
+    forCellsOf(r, [&](quint64 cell) { keys.append(cell); });
 }
 
 void SpatialIndex::sortedCells(const Item& item, QVector<quint64>& cells)
@@ -231,24 +232,19 @@ void SpatialIndex::insert(int id, const PaintedBounds& painted)
     QRect first;
     bool several = false;
     // One pass, with the rectangle arithmetic written out: a drag step brings
-    // tens of thousands of link line pieces here.
+    // the areas of every entity it moves here.
     for (const QRect& area : areas) {
         const QRect r = normal(area);
         if (r.isEmpty())
             continue;
-        if (first.isNull()) {
+        if (first.isNull())
             first = r;
-            fresh.bounds = r;
-        } else {
+        else
             several = several || r.left() < first.left() || r.right() > first.right() || r.top() < first.top()
                       || r.bottom() > first.bottom();
-            fresh.bounds.setCoords(qMin(fresh.bounds.left(), r.left()), qMin(fresh.bounds.top(), r.top()),
-                                   qMax(fresh.bounds.right(), r.right()), qMax(fresh.bounds.bottom(), r.bottom()));
-        }
-        const qint64 c0 = cellOf(r.left()), c1 = cellOf(r.right());
-        const qint64 r0 = cellOf(r.top()), r1 = cellOf(r.bottom());
-        fresh.cellsPrint = fingerprint(fresh.cellsPrint, key(c0, r0), key(c1, r1));
-        fresh.large = fresh.large || (c1 - c0 + 1) * (r1 - r0 + 1) > MaxCellsPerArea;
+        grow(fresh.bounds, r);
+        fresh.cellsPrint = withCells(fresh.cellsPrint, r);
+        fresh.large = fresh.large || cellCount(r) > MaxCellsPerArea;
     }
     // A line costs its two ends here, however long it is: only when an end
     // moves to other cells does its listing change.
@@ -256,22 +252,11 @@ void SpatialIndex::insert(int id, const PaintedBounds& painted)
         const QRect a = normal(line.from), b = normal(line.to);
         if (a.isEmpty() || b.isEmpty())
             continue;
-        const QRect around(QPoint(qMin(a.left(), b.left()), qMin(a.top(), b.top())),
-                           QPoint(qMax(a.right(), b.right()), qMax(a.bottom(), b.bottom())));
-        if (first.isNull()) {
-            first = around;
-            fresh.bounds = around;
-        } else {
-            fresh.bounds.setCoords(qMin(fresh.bounds.left(), around.left()), qMin(fresh.bounds.top(), around.top()),
-                                   qMax(fresh.bounds.right(), around.right()),
-                                   qMax(fresh.bounds.bottom(), around.bottom()));
-        }
+        grow(fresh.bounds, a);
+        grow(fresh.bounds, b);
         several = true;
         fresh.cellsPrint = fingerprint(fresh.cellsPrint, LineMark, LineMark);
-        fresh.cellsPrint = fingerprint(fresh.cellsPrint, key(cellOf(a.left()), cellOf(a.top())),
-                                       key(cellOf(a.right()), cellOf(a.bottom())));
-        fresh.cellsPrint = fingerprint(fresh.cellsPrint, key(cellOf(b.left()), cellOf(b.top())),
-                                       key(cellOf(b.right()), cellOf(b.bottom())));
+        fresh.cellsPrint = withCells(withCells(fresh.cellsPrint, a), b);
         fresh.large = fresh.large || isLargeLine(a, b);
     }
     const bool known = id < items.size() && items.at(id).listed;

@@ -57,6 +57,10 @@ private:
     // The fingerprint so far, with two keys added.
     static quint64 fingerprint(quint64 print, quint64 from, quint64 to);
     static QRect normal(const QRect& r);
+    // The fingerprint so far, with the cells of r's corners added.
+    static quint64 withCells(quint64 print, const QRect& r);
+    // bounds grown to take in the normal, non-empty r.
+    static void grow(QRect& bounds, const QRect& r);
     // Calls visit(key) for every cell r touches.
     template <typename Visit>
     static void forCellsOf(const QRect& r, Visit&& visit);
