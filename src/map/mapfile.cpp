@@ -480,22 +480,12 @@ bool MapFile::scan(const QString& text)
 
 bool MapFile::save(const QString& fileName, const QDomDocument& document)
 {
-    lastError = MapFileError();
-    QByteArray bytes;
-    QString problem;
-    if (!documentText(document, bytes, &problem))
-        return fail(problem);
-    return saveBytes(fileName, bytes);
+    return saveText(fileName, document, nullptr);
 }
 
 bool MapFile::save(const QString& fileName, const BuiltMap& map)
 {
-    lastError = MapFileError();
-    QByteArray bytes;
-    QString problem;
-    if (!documentText(map, bytes, &problem))
-        return fail(problem);
-    return saveBytes(fileName, bytes);
+    return saveText(fileName, map.document, &map);
 }
 
 bool MapFile::checkTarget(const QString& fileName, QString& target)
@@ -552,9 +542,7 @@ void MapFile::buildDocument(Canvas& canvas, QDomDocument& document)
 {
     BuiltMap map;
     buildDocument(canvas, map);
-    MapFormat::shiftBelow(map.entities, map.shift, true);
-    MapFormat::shiftBelow(map.vontrels, map.shift, false);
-    MapFormat::shiftBelow(map.images, map.shift, false);
+    MapFormat::shiftSections(map.entities, map.vontrels, map.images, map.shift);
     document = map.document;
 }
 
@@ -792,6 +780,16 @@ bool writeText(const QDomDocument& document, const MapFile::BuiltMap* map, QByte
 }
 
 } // namespace
+
+bool MapFile::saveText(const QString& fileName, const QDomDocument& document, const BuiltMap* map)
+{
+    lastError = MapFileError();
+    QByteArray bytes;
+    QString problem;
+    if (!writeText(document, map, bytes, &problem))
+        return fail(problem);
+    return saveBytes(fileName, bytes);
+}
 
 bool MapFile::documentText(const QDomDocument& document, QByteArray& text, QString* problem)
 {

@@ -112,6 +112,8 @@ public:
     static bool documentText(const BuiltMap& map, QByteArray& text, QString* problem = nullptr);
 
 private:
+    // Writes the document's text, shifted as map says when given, to fileName.
+    bool saveText(const QString& fileName, const QDomDocument& document, const BuiltMap* map);
     bool fail(const QString& message, int line = 0, int column = 0);
     bool checkTarget(const QString& fileName, QString& target);
     bool decode(const QByteArray& bytes, QString& text);

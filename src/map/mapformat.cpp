@@ -233,6 +233,13 @@ void shiftBelow(const QDomNode& node, const Shift& shift, bool objects)
     }
 }
 
+void shiftSections(const QDomNode& entities, const QDomNode& vontrels, const QDomNode& images, const Shift& shift)
+{
+    shiftBelow(entities, shift, true);
+    shiftBelow(vontrels, shift, false);
+    shiftBelow(images, shift, false);
+}
+
 } // namespace MapFormat
 
 MapFormat::ElementRule MapFormat::ruleFor(const QString& name)

@@ -95,6 +95,9 @@ ShiftAxis shiftAxisOf(const QString& tag, const QString& name, bool objects);
 QString shiftedValue(const QString& value, qint64 delta);
 // Moves every element below node, in the document itself.
 void shiftBelow(const QDomNode& node, const Shift& shift, bool objects);
+// Moves the contents of a map's three sections, the objects among them by
+// their element rules.
+void shiftSections(const QDomNode& entities, const QDomNode& vontrels, const QDomNode& images, const Shift& shift);
 
 // The dialog that holds the open map's properties, or null for a canvas that
 // is not part of a main window (the map tool, some tests).

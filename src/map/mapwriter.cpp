@@ -36,9 +36,7 @@ void Canvas::writeMap(QDomDocument& document, QDomElement& root, QDomElement& en
                       QDomElement& vontrelsNode, QDomElement& imagesNode)
 {
     const MapFormat::Shift shift = writeMapUnshifted(document, root, entitiesNode, vontrelsNode, imagesNode);
-    MapFormat::shiftBelow(entitiesNode, shift, true);
-    MapFormat::shiftBelow(vontrelsNode, shift, false);
-    MapFormat::shiftBelow(imagesNode, shift, false);
+    MapFormat::shiftSections(entitiesNode, vontrelsNode, imagesNode, shift);
 }
 
 MapFormat::Shift Canvas::writeMapUnshifted(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
