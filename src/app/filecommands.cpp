@@ -43,19 +43,10 @@ QString withMapSuffix(const QString& fileName)
 // Frees the document and hands its pages back to the system.
 void releaseDocument(QDomDocument& document)
 {
-#ifdef __GLIBC__
-    // Its hundreds of thousands of small nodes would wait in glibc's fast
-    // bins, and malloc_trim would first merge them all, which took several
-    // times as long as freeing them. Without fast bins for the moment they
-    // merge with their freed neighbours as they go.
-    constexpr int DefaultMaxFast = 64 * int(sizeof(size_t)) / 4;
-    mallopt(M_MXFAST, 0);
     document = QDomDocument();
+#ifdef __GLIBC__
     // glibc keeps freed heap pages for later allocations unless asked.
     malloc_trim(0);
-    mallopt(M_MXFAST, DefaultMaxFast);
-#else
-    document = QDomDocument();
 #endif
 }
 
@@ -70,7 +61,15 @@ void MainWindow::keepFreedMemoryForReuse()
     // in again, which took longer than building the document. Freed memory
     // is kept for reuse instead; Open hands back what its document freed
     // (releaseDocument).
+    //
+    // Nor do freed small blocks wait unmerged in glibc's fast bins: there a
+    // document's hundreds of thousands of nodes stayed until the next large
+    // allocation merged them all at once, a stall of tens of milliseconds
+    // charged to whatever came next (the next save's or open's build took
+    // twice as long). The per-thread cache still serves small blocks that
+    // come and go.
     static const bool once = [] {
+        mallopt(M_MXFAST, 0);
         mallopt(M_TRIM_THRESHOLD, 256 << 20);
         // Setting one threshold ends glibc's adapting of both: buffers up to
         // the size of a large map's text come from the heap and are reused,
