@@ -92,7 +92,10 @@ qint64 SpatialIndex::cellOf(int coordinate)
 
 quint64 SpatialIndex::key(qint64 column, qint64 row)
 {
-    return (quint64(quint32(qint32(column))) << 32) | quint32(qint32(row));
+    // Sign bits flipped, so that keys sort as their (column, row) pairs do:
+    // a rectangle's or a line's cells come out in order, column by column.
+    constexpr quint32 Sign = 0x80000000u;
+    return (quint64(quint32(qint32(column)) ^ Sign) << 32) | (quint32(qint32(row)) ^ Sign);
 }
 
 void SpatialIndex::clear()
@@ -181,8 +184,17 @@ void SpatialIndex::sortedCells(const Item& item, QVector<quint64>& cells)
 {
     cells.resize(0);
     forEachCell(item, [&](quint64 cell) { cells.append(cell); });
-    if (item.keys.isEmpty())
-        std::sort(cells.begin(), cells.end());
+    Q_ASSERT(std::is_sorted(cells.cbegin(), cells.cend()));
+}
+
+void SpatialIndex::mergeLastRun(QVector<quint64>& keys, int start)
+{
+    // Each area and each line adds its cells in order: merging the runs as
+    // they come costs far less than sorting them all at the end, which a
+    // line across a large map made a good part of moving its switch.
+    Q_ASSERT(std::is_sorted(keys.cbegin() + start, keys.cend()));
+    if (start > 0 && start < keys.size() && keys.at(start) < keys.at(start - 1))
+        std::inplace_merge(keys.begin(), keys.begin() + start, keys.end());
 }
 
 void SpatialIndex::addLineKeys(const QRect& from, const QRect& to, QVector<quint64>& keys)
@@ -277,15 +289,20 @@ void SpatialIndex::insert(int id, const PaintedBounds& painted)
         keys.resize(0);
         for (const QRect& area : areas) {
             const QRect r = normal(area);
-            if (!r.isEmpty())
-                addKeys(r, keys);
+            if (r.isEmpty())
+                continue;
+            const int start = keys.size();
+            addKeys(r, keys);
+            mergeLastRun(keys, start);
         }
         for (const PaintedBounds::Line& line : painted.lines) {
             const QRect a = normal(line.from), b = normal(line.to);
-            if (!a.isEmpty() && !b.isEmpty() && !isLargeLine(a, b))
-                addLineKeys(a, b, keys);
+            if (a.isEmpty() || b.isEmpty() || isLargeLine(a, b))
+                continue;
+            const int start = keys.size();
+            addLineKeys(a, b, keys);
+            mergeLastRun(keys, start);
         }
-        std::sort(keys.begin(), keys.end());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     }
     if (known) {

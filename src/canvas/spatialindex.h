@@ -73,6 +73,8 @@ private:
     static void forEachCell(const Item& item, Visit&& visit);
     // Fills cells with the item's cells in ascending order.
     static void sortedCells(const Item& item, QVector<quint64>& cells);
+    // Merges the ordered run of keys from start on into those before it.
+    static void mergeLastRun(QVector<quint64>& keys, int start);
     // Moves a listed, not large item to fresh's cells.
     void relist(int id, Item&& fresh);
     void dropFromCell(quint64 cell, int id);
