@@ -150,7 +150,7 @@ Entity* readCreature(const QDomElement& element)
     // Whatever the designer gave a creature ("z" among it) is saved with it, so
     // it comes back; only its type and position live in fields.
     const QDomNamedNodeMap attributes = element.attributes();
-    for (int i = 0; i < attributes.count(); ++i) {
+    for (int i = 0, count = attributes.count(); i < count; ++i) {
         const QDomAttr attribute = attributes.item(i).toAttr();
         const QString name = attribute.name();
         if (name != QLatin1String("type") && name != attrX && name != attrY)
@@ -208,9 +208,9 @@ void Canvas::readMap(const QDomDocument& document)
         dialog->setProperties(properties);
 
     const QDomNodeList creatureSections = document.elementsByTagName(QStringLiteral("Vontrels"));
-    for (int s = 0; s < creatureSections.count(); ++s) {
+    for (int s = 0, sections = creatureSections.count(); s < sections; ++s) {
         const QDomNodeList children = creatureSections.item(s).childNodes();
-        for (int i = 0; i < children.count(); ++i) {
+        for (int i = 0, count = children.count(); i < count; ++i) {
             const QDomElement element = children.item(i).toElement();
             if (element.tagName() == QLatin1String("Vontrel"))
                 entities.append(readCreature(element));
@@ -218,13 +218,13 @@ void Canvas::readMap(const QDomDocument& document)
     }
 
     const QDomNodeList entitySections = document.elementsByTagName(QStringLiteral("Entities"));
-    for (int s = 0; s < entitySections.count(); ++s)
+    for (int s = 0, sections = entitySections.count(); s < sections; ++s)
         readEntityElements(entitySections.item(s).childNodes(), entities, nullptr);
 
     const QDomNodeList imageSections = document.elementsByTagName(QStringLiteral("Images"));
-    for (int s = 0; s < imageSections.count(); ++s) {
+    for (int s = 0, sections = imageSections.count(); s < sections; ++s) {
         const QDomNodeList children = imageSections.item(s).childNodes();
-        for (int i = 0; i < children.count(); ++i) {
+        for (int i = 0, count = children.count(); i < count; ++i) {
             const QDomElement element = children.item(i).toElement();
             if (element.isNull())
                 continue;
@@ -255,7 +255,8 @@ void Canvas::readMap(const QDomDocument& document)
 
 void Canvas::readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>& targetList, SwitchEntity* owner)
 {
-    for (int i = 0; i < nodes.count(); ++i) {
+    // Counted once: a node list finds its document again on every call.
+    for (int i = 0, count = nodes.count(); i < count; ++i) {
         const QDomElement element = nodes.item(i).toElement();
         if (element.isNull())
             continue;
@@ -299,7 +300,7 @@ void Canvas::readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>&
 void Canvas::readExtraAttributes(Entity* entity, const QDomNamedNodeMap& attributes)
 {
     entity->typeName_ = shared(entity->typeName_);
-    for (int i = 0; i < attributes.count(); ++i) {
+    for (int i = 0, count = attributes.count(); i < count; ++i) {
         const QDomAttr attribute = attributes.item(i).toAttr();
         if (!MapFormat::isFixedAttribute(attribute.name()))
             entity->attributes.insert(shared(attribute.name()), sharedValue(attribute.value()));
@@ -314,7 +315,7 @@ void Canvas::readBoxPath(const QDomElement& element, Entity* box)
     path->setOrigin(origin);
     path->addPoint(0, 0);
     const QDomNodeList children = element.childNodes();
-    for (int i = 0; i < children.count(); ++i) {
+    for (int i = 0, count = children.count(); i < count; ++i) {
         const QDomElement point = children.item(i).toElement();
         if (point.tagName() != QLatin1String("Pos"))
             continue;
