@@ -454,7 +454,11 @@ void runMap(int objects)
         settle();
     }
 
-    // Open and save against the bare parser and writer.
+    // Open and save against the bare parser and writer. Both sides run under
+    // the editor's heap policy, without glibc's fast bins: with them, the
+    // bare parse left its freed document unmerged and Open paid for merging
+    // it, while Save's freed document was merged inside the bare writer's
+    // timing, and both figures were off by half the baseline or more.
     {
         auto bareParse = [&] {
             QElapsedTimer timer;

@@ -9,6 +9,7 @@
 #include "mapformat.h"
 #include "mapmath.h"
 #include "portalentity.h"
+#include "prefetch.h"
 #include "spatialindex.h"
 #include "switchentity.h"
 
@@ -405,8 +406,12 @@ void Canvas::selectInRubberBand()
     const QRect band = rubberBand.normalized();
     // Only entities the band touches can lie inside it; the index hands them
     // over in drawing order.
-    for (int id : listedIn(band)) {
-        Entity* e = ordered.at(id);
+    const QVector<int> ids = listedIn(band);
+    for (int k = 0; k < ids.size(); ++k) {
+        constexpr int Ahead = 4;
+        if (k + Ahead < ids.size())
+            prefetchObject(ordered.at(ids.at(k + Ahead)));
+        Entity* e = ordered.at(ids.at(k));
         if (e && band.contains(e->rect())) {
             e->setSelected(true);
             selection.append(e);

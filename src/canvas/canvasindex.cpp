@@ -8,6 +8,7 @@
 #include "entity.h"
 #include "mapmath.h"
 #include "portalentity.h"
+#include "prefetch.h"
 #include "spatialindex.h"
 #include "switchentity.h"
 
@@ -427,23 +428,6 @@ QPen Canvas::penBefore(QPainter& painter, int id, int lastPainted, const QPen& s
     return startPen;
 }
 
-namespace {
-
-// The first two cache lines of an object, which hold what painting reads first.
-void prefetch(const Entity* e)
-{
-#if defined(__GNUC__)
-    if (!e)
-        return;
-    __builtin_prefetch(e);
-    __builtin_prefetch(reinterpret_cast<const char*>(e) + 64);
-#else
-    Q_UNUSED(e)
-#endif
-}
-
-} // namespace
-
 void Canvas::paintEntities(QPainter& painter, const QVector<QRect>& mapAreas)
 {
     if (!cullPainting) {
@@ -464,11 +448,9 @@ void Canvas::paintEntities(QPainter& painter, const QVector<QRect>& mapAreas)
     const QPen startPen = painter.pen();
     int last = -1;
     for (int k = 0; k < ids.size(); ++k) {
-        // Entities lie wherever the heap put them: asking for the next few
-        // while this one paints hides much of the wait for their memory.
         constexpr int Ahead = 4;
         if (k + Ahead < ids.size())
-            prefetch(ordered.at(ids.at(k + Ahead)));
+            prefetchObject(ordered.at(ids.at(k + Ahead)));
         const int id = ids.at(k);
         Entity* e = ordered.at(id);
         if (!e)
