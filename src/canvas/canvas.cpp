@@ -408,9 +408,8 @@ void Canvas::selectInRubberBand()
     // over in drawing order.
     const QVector<int> ids = listedIn(band);
     for (int k = 0; k < ids.size(); ++k) {
-        constexpr int Ahead = 4;
-        if (k + Ahead < ids.size())
-            prefetchObject(ordered.at(ids.at(k + Ahead)));
+        if (k + PrefetchAhead < ids.size())
+            prefetchObject(ordered.at(ids.at(k + PrefetchAhead)));
         Entity* e = ordered.at(ids.at(k));
         if (e && band.contains(e->rect())) {
             e->setSelected(true);

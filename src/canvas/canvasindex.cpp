@@ -448,9 +448,8 @@ void Canvas::paintEntities(QPainter& painter, const QVector<QRect>& mapAreas)
     const QPen startPen = painter.pen();
     int last = -1;
     for (int k = 0; k < ids.size(); ++k) {
-        constexpr int Ahead = 4;
-        if (k + Ahead < ids.size())
-            prefetchObject(ordered.at(ids.at(k + Ahead)));
+        if (k + PrefetchAhead < ids.size())
+            prefetchObject(ordered.at(ids.at(k + PrefetchAhead)));
         const int id = ids.at(k);
         Entity* e = ordered.at(id);
         if (!e)
