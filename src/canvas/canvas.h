@@ -22,12 +22,12 @@ class QDomDocument;
 class QDomElement;
 class QDomNamedNodeMap;
 class QDomNode;
-namespace MapFormat {
-struct Shift;
-}
 class QDomNodeList;
 class SpatialIndex;
 class SwitchEntity;
+namespace MapFormat {
+struct Shift;
+}
 
 // The editing surface: every entity of the open map in drawing order (back to
 // front), the selection, the grid options, the water surface and the state of

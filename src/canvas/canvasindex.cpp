@@ -15,7 +15,6 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -381,10 +380,10 @@ void Canvas::updateMapArea(const QRect& area)
 QRect Canvas::mapAreaOf(const QRect& pixels)
 {
     const double s = scale();
-    const qint64 left = qint64(std::floor((pixels.left() - PixelMargin) / s)) - 2;
-    const qint64 top = qint64(std::floor((pixels.top() - PixelMargin) / s)) - 2;
-    const qint64 right = qint64(std::ceil((qint64(pixels.right()) + 1 + PixelMargin) / s)) + 2;
-    const qint64 bottom = qint64(std::ceil((qint64(pixels.bottom()) + 1 + PixelMargin) / s)) + 2;
+    const qint64 left = MapMath::floorOf((pixels.left() - PixelMargin) / s) - 2;
+    const qint64 top = MapMath::floorOf((pixels.top() - PixelMargin) / s) - 2;
+    const qint64 right = MapMath::ceilOf((qint64(pixels.right()) + 1 + PixelMargin) / s) + 2;
+    const qint64 bottom = MapMath::ceilOf((qint64(pixels.bottom()) + 1 + PixelMargin) / s) + 2;
     return QRect(QPoint(MapMath::clampToInt(left), MapMath::clampToInt(top)),
                  QPoint(MapMath::clampToInt(right), MapMath::clampToInt(bottom)));
 }

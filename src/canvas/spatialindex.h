@@ -35,9 +35,10 @@ private:
     struct Item {
         QRect bounds;
         // The cells of an item listed through several areas or a line (a
-        // switch and its links). One area's cells follow from the bounds; an item's areas
-        // are not kept: within a cell its bounds decide, which may report an
-        // item whose lines pass beside the rectangle asked about, never miss one.
+        // switch and its links). One area's cells follow from the bounds; an
+        // item's areas are not kept: within a cell its bounds decide, which
+        // may report an item whose lines pass beside the rectangle asked
+        // about, never miss one.
         QVector<quint64> keys;
         // A fingerprint of the cells each area and each end of a line spans, in
         // order: while it holds, so does the listing, and a moved item only

@@ -79,13 +79,11 @@ void AreaConstraintEntity::addPaintedBounds(PaintedBounds& painted)
     // The outlines' pens reach a unit or two past the rectangles.
     const QRect r = rect();
     painted.areas.append(spanOf(qint64(r.left()) - 2, qint64(r.top()) - 2, qint64(r.left()) + size_.width() + 2,
-                        qint64(r.top()) + size_.height() + 2));
+                                qint64(r.top()) + size_.height() + 2));
     addSelectionBounds(painted);
     if (isSecondary)
         return;
-    if (!image.isNull())
-        painted.areas.append(spanOf(position.x(), position.y(), qint64(position.x()) + image.width(),
-                            qint64(position.y()) + image.height()));
+    addPictureBounds(painted);
     if (partner_) {
         partner_->addPaintedBounds(painted);
         addLineBounds(painted, center(), partner_->center());

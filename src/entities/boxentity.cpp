@@ -214,7 +214,8 @@ void BoxEntity::addPaintedBounds(PaintedBounds& painted)
         const qint64 y = position.y();
         const qint64 w = size_.width();
         const qint64 h = size_.height();
-        painted.areas.append(spanOf(qMin(x, x + w - 16), qMin(y, y + h - 16), qMax(x + 32, x + w + 32), qMax(y + 32, y + h + 32)));
+        painted.areas.append(
+            spanOf(qMin(x, x + w - 16), qMin(y, y + h - 16), qMax(x + 32, x + w + 32), qMax(y + 32, y + h + 32)));
     }
     addSelectionBounds(painted);
 }

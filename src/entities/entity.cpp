@@ -7,7 +7,6 @@
 #include "path.h"
 
 #include <QPainter>
-#include <cmath>
 #include <limits>
 
 Entity::Entity()
@@ -328,7 +327,6 @@ QRect Entity::spanOf(qint64 left, qint64 top, qint64 right, qint64 bottom)
                  QPoint(MapMath::clampToInt(qMax(left, right)), MapMath::clampToInt(qMax(top, bottom))));
 }
 
-
 void Entity::addLineBounds(PaintedBounds& painted, QPointF a, QPointF b)
 {
     // Each end with a unit around it: the hull of the two holds the line and
@@ -366,19 +364,23 @@ void Entity::addSelectionBounds(PaintedBounds& painted)
         path->addPaintedBounds(painted);
 }
 
+void Entity::addPictureBounds(PaintedBounds& painted)
+{
+    if (!image.isNull())
+        painted.areas.append(spanOf(position.x(), position.y(), qint64(position.x()) + image.width(),
+                                    qint64(position.y()) + image.height()));
+}
+
 void Entity::addPaintedBounds(PaintedBounds& painted)
 {
-    const qint64 x = position.x();
-    const qint64 y = position.y();
-    const qint64 iw = image.width();
-    const qint64 ih = image.height();
-    if (!image.isNull()) {
-        if (resizable || resizableHorizontally || resizableVertically) {
-            // The last tiles may reach a whole picture past the rectangle.
-            painted.areas.append(spanOf(x, y, x + qMax<qint64>(size_.width(), 0) + iw, y + qMax<qint64>(size_.height(), 0) + ih));
-        } else {
-            painted.areas.append(spanOf(x, y, x + iw, y + ih));
-        }
+    if (!image.isNull() && (resizable || resizableHorizontally || resizableVertically)) {
+        // The last tiles may reach a whole picture past the rectangle.
+        const qint64 x = position.x();
+        const qint64 y = position.y();
+        painted.areas.append(spanOf(x, y, x + qMax<qint64>(size_.width(), 0) + image.width(),
+                                    y + qMax<qint64>(size_.height(), 0) + image.height()));
+    } else {
+        addPictureBounds(painted);
     }
     addSelectionBounds(painted);
 }

@@ -164,6 +164,8 @@ protected:
     QDomElement* baseXml(QDomDocument& doc);
     // The selection frame, the handles and, when selected, the path.
     void addSelectionBounds(PaintedBounds& painted);
+    // The picture, drawn once at the entity's position, when it has one.
+    void addPictureBounds(PaintedBounds& painted);
     // A rectangle from 64-bit corners, clamped to the range of int.
     static QRect spanOf(qint64 left, qint64 top, qint64 right, qint64 bottom);
 

@@ -38,7 +38,8 @@ inline int remainder(int value, int step)
 
 // std::floor and std::ceil as integers, without a call into the maths
 // library: the canvas rounds every area a drag step changes. For values well
-// within the range of qint64, as map coordinates times the zoom are.
+// within the range of qint64, as coordinates in map units or pixels are at
+// any zoom.
 inline qint64 floorOf(double v)
 {
     const qint64 whole = qint64(v);

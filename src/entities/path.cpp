@@ -58,11 +58,13 @@ void Path::addPaintedBounds(PaintedBounds& painted) const
         if (horizontal)
             q.setY(lineY);
         const QPointF at = absolute(origin_, q);
-        painted.areas.append(QRect(MapMath::clampToInt(qint64(at.x()) - s), MapMath::clampToInt(qint64(at.y()) - s), 2 * s, 2 * s));
+        painted.areas.append(
+            QRect(MapMath::clampToInt(qint64(at.x()) - s), MapMath::clampToInt(qint64(at.y()) - s), 2 * s, 2 * s));
         if (!first)
             Entity::addLineBounds(painted, previous, at);
         else
-            Entity::addLineBounds(painted, at, absolute(origin_, horizontal ? QPoint(points.last().x(), lineY) : points.last()));
+            Entity::addLineBounds(painted, at,
+                                  absolute(origin_, horizontal ? QPoint(points.last().x(), lineY) : points.last()));
         previous = at;
         first = false;
     }

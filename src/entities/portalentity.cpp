@@ -55,9 +55,7 @@ void PortalEntity::paint(QPainter* painter)
 
 void PortalEntity::addPaintedBounds(PaintedBounds& painted)
 {
-    if (!image.isNull())
-        painted.areas.append(spanOf(position.x(), position.y(), qint64(position.x()) + image.width(),
-                            qint64(position.y()) + image.height()));
+    addPictureBounds(painted);
     addSelectionBounds(painted);
     if (isSecondary || !partner_)
         return;

@@ -165,9 +165,7 @@ void SwitchEntity::applyAttribute(const QString& name, const QString& value)
 
 void SwitchEntity::addPaintedBounds(PaintedBounds& painted)
 {
-    if (!image.isNull())
-        painted.areas.append(spanOf(position.x(), position.y(), qint64(position.x()) + image.width(),
-                            qint64(position.y()) + image.height()));
+    addPictureBounds(painted);
     addSelectionBounds(painted);
     if (visiting)
         return;

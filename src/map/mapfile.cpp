@@ -682,9 +682,10 @@ public:
             if (!shifted)
                 continue;
             const MapFormat::ShiftAxis axis = MapFormat::shiftAxisOf(tag, name, shiftObjects);
-            if (axis != MapFormat::NoShift)
-                attributes.back().value = MapFormat::shiftedValue(attributes.back().value,
-                                                                  axis == MapFormat::ShiftX ? map->shift.dx : map->shift.dy);
+            if (axis == MapFormat::NoShift)
+                continue;
+            QString& value = attributes.back().value;
+            value = MapFormat::shiftedValue(value, axis == MapFormat::ShiftX ? map->shift.dx : map->shift.dy);
         }
         std::sort(attributes.begin(), attributes.end(), attributeOrder);
         for (const RankedAttribute& attribute : attributes) {
