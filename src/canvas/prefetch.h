@@ -3,7 +3,8 @@
 // How many places ahead a loop over entities asks for their memory.
 constexpr int PrefetchAhead = 4;
 
-// Asks for the first two cache lines of an object a loop will reach soon.
+// Asks for the first three cache lines of an object a loop will reach soon:
+// however the heap aligned it, they hold its first 144 bytes.
 // Entities lie wherever the heap put them, and a loop over thousands of them
 // otherwise waits on each one's memory in turn.
 inline void prefetchObject(const void* object)
@@ -13,6 +14,7 @@ inline void prefetchObject(const void* object)
         return;
     __builtin_prefetch(object);
     __builtin_prefetch(static_cast<const char*>(object) + 64);
+    __builtin_prefetch(static_cast<const char*>(object) + 128);
 #else
     (void)object;
 #endif

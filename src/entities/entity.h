@@ -116,27 +116,17 @@ public:
     // The line from a to b, as far as a pen of width 2 reaches around it.
     static void addLineBounds(PaintedBounds& painted, QPointF a, QPointF b);
 
-    // Owned by this entity unless it is a DummyEntity, which shares its target's path.
-    Path* path = nullptr;
-    SwitchEntity* connectedSwitch = nullptr; // not owned
-    QHash<QString, QString> attributes;
-    QImage image;
-    // Named typeName in the map file; the member carries a suffix only because
-    // C++ does not let it share the name of the virtual accessor.
-    QString typeName_;
+    // What loops over thousands of entities read (painting, the rubber band,
+    // a drag's steps) comes first, within the cache lines that those loops
+    // ask for ahead (prefetch.h).
     int kind_ = KindNone;
     QPoint position;
     QSize size_;
+    bool selected = false;
+    bool flippedVertically = false;
     bool resizable = false;
     bool resizableHorizontally = false;
     bool resizableVertically = false;
-    QSize snapStep;
-    QPoint grabOffset_;
-    bool selected = false;
-    bool flippedVertically = false;
-    int direction = 0;
-    int oneTime = 0;
-    QRect handles[8];
     EntityWatcher* watcher = nullptr; // not owned: the canvas that indexes this entity
     // The watching canvas's own bookkeeping, kept here rather than in hashes
     // of its own: a drag looks both up for a thousand entities per step. The
@@ -144,6 +134,20 @@ public:
     // the mark of the canvas's last walk over the entities a change reaches.
     int listedId = -1;
     quint64 walkMark = 0;
+    QImage image;
+    QSize snapStep;
+    // Owned by this entity unless it is a DummyEntity, which shares its target's path.
+    Path* path = nullptr;
+
+    SwitchEntity* connectedSwitch = nullptr; // not owned
+    QHash<QString, QString> attributes;
+    // Named typeName in the map file; the member carries a suffix only because
+    // C++ does not let it share the name of the virtual accessor.
+    QString typeName_;
+    QPoint grabOffset_;
+    int direction = 0;
+    int oneTime = 0;
+    QRect handles[8];
 
     // The part of the map, in map units, that painter can still reach.
     static QRectF visibleMapArea(QPainter* painter);
