@@ -239,16 +239,22 @@ private slots:
         for (const char* fixture : {"everyrule", "switches", "twosections", "wateronly", "withoutmap"})
             QTest::newRow(fixture) << QString::fromLatin1(fixture) << false;
         QTest::newRow("free attributes named like coordinates") << QStringLiteral("everyrule") << true;
+        QTest::newRow("empty map, every section empty") << QString() << false;
     }
 
     void savedTextEqualsTheShiftedDocument()
     {
         QFETCH(QString, fixture);
         QFETCH(bool, oddAttributes);
-        QString error;
-        const QDomDocument input = DomCompare::load(TestSupport::testDataPath(QStringLiteral("maps/%1.xml").arg(fixture)), {}, &error);
-        QVERIFY2(!input.isNull(), qPrintable(error));
-        canvas->readMap(input);
+        if (fixture.isEmpty()) {
+            canvas->clearMap();
+        } else {
+            QString error;
+            const QDomDocument input =
+                DomCompare::load(TestSupport::testDataPath(QStringLiteral("maps/%1.xml").arg(fixture)), {}, &error);
+            QVERIFY2(!input.isNull(), qPrintable(error));
+            canvas->readMap(input);
+        }
         if (oddAttributes) {
             auto* image = new ImageEntity(QStringLiteral("Bush"), QPoint(40, 50), false, false);
             image->attributes.insert(QStringLiteral("x"), QStringLiteral("not a number"));
@@ -269,10 +275,8 @@ private slots:
         QByteArray expected;
         QVERIFY(MapFile::documentText(shifted, expected));
         dialog()->values.version = version;
-        MapFile::BuiltMap built;
-        MapFile::buildDocument(*canvas, built);
         QByteArray written;
-        QVERIFY(MapFile::documentText(built, written));
+        QVERIFY(MapFile::mapText(*canvas, written));
         QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(expected));
         if (oddAttributes) {
             QVERIFY2(expected.contains("ax=\"7\"") && expected.contains("x1=\"9\""),

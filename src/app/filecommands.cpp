@@ -55,8 +55,8 @@ void releaseDocument(QDomDocument& document)
 void MainWindow::keepFreedMemoryForReuse()
 {
 #ifdef __GLIBC__
-    // A save builds and frees a document of many megabytes, and the next
-    // save needs as much again. By default free() hands the top of the heap
+    // A save builds and frees megabytes of text and of short-lived elements,
+    // and the next save needs as much again. By default free() hands the top of the heap
     // back as soon as it lies free, and the next save faults the same pages
     // in again, which took longer than building the document. Freed memory
     // is kept for reuse instead; Open hands back what its document freed
@@ -185,9 +185,7 @@ bool MainWindow::writeMapFile(const QString& fileName)
     // Taking the properties stamps the date and raises the version; a save
     // that did not happen gives both back, or the next one would skip a version.
     const MapProperties before = mapPropertiesDialog->values;
-    MapFile::BuiltMap map;
-    MapFile::buildDocument(*canvas, map);
-    if (mapFile.save(fileName, map))
+    if (mapFile.save(fileName, *canvas))
         return true;
     mapPropertiesDialog->values.version = before.version;
     mapPropertiesDialog->values.date = before.date;

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class Command;
@@ -118,11 +119,15 @@ public:
     // Map writer (src/map/mapwriter.cpp)
     void writeMap(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
                   QDomElement& vontrelsNode, QDomElement& imagesNode);
-    // The same map with every coordinate where the canvas has it, and the
-    // shift writeMap would give the three sections: a writer of the text
-    // may apply it as it goes.
-    MapFormat::Shift writeMapUnshifted(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
-                                       QDomElement& vontrelsNode, QDomElement& imagesNode);
+    // Takes each element of the map with the section it belongs to.
+    using MapElementSink = std::function<void(EntityKind section, const QDomElement& element)>;
+    // What writeMap writes, without the sections: sets root's attributes,
+    // sets shift to what writeMap would move the sections by, then hands the
+    // elements to sink in file order within each section, their coordinates
+    // still where the canvas has them. Save writes each element's text as it
+    // comes rather than keeping a whole document.
+    void writeMapElements(QDomDocument& document, QDomElement& root, MapFormat::Shift& shift,
+                          const MapElementSink& sink);
     static void shiftCoordinates(QDomNode node, int dx, int dy);
 
     // Drawing order (src/map/drawingorder.cpp)

@@ -1,6 +1,7 @@
 #include "mapfile.h"
 
 #include "canvas.h"
+#include "mapformat.h"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -480,12 +481,22 @@ bool MapFile::scan(const QString& text)
 
 bool MapFile::save(const QString& fileName, const QDomDocument& document)
 {
-    return saveText(fileName, document, nullptr);
+    lastError = MapFileError();
+    QByteArray bytes;
+    QString problem;
+    if (!documentText(document, bytes, &problem))
+        return fail(problem);
+    return saveBytes(fileName, bytes);
 }
 
-bool MapFile::save(const QString& fileName, const BuiltMap& map)
+bool MapFile::save(const QString& fileName, Canvas& canvas)
 {
-    return saveText(fileName, map.document, &map);
+    lastError = MapFileError();
+    QByteArray bytes;
+    QString problem;
+    if (!mapText(canvas, bytes, &problem))
+        return fail(problem);
+    return saveBytes(fileName, bytes);
 }
 
 bool MapFile::checkTarget(const QString& fileName, QString& target)
@@ -540,24 +551,16 @@ bool MapFile::saveBytes(const QString& fileName, const QByteArray& bytes)
 
 void MapFile::buildDocument(Canvas& canvas, QDomDocument& document)
 {
-    BuiltMap map;
-    buildDocument(canvas, map);
-    MapFormat::shiftSections(map.entities, map.vontrels, map.images, map.shift);
-    document = map.document;
-}
-
-void MapFile::buildDocument(Canvas& canvas, BuiltMap& map)
-{
-    QDomDocument& document = map.document;
+    document = QDomDocument();
     QDomElement root = document.createElement(QStringLiteral("Map"));
-    map.vontrels = document.createElement(QStringLiteral("Vontrels"));
-    map.entities = document.createElement(QStringLiteral("Entities"));
-    map.images = document.createElement(QStringLiteral("Images"));
-    map.shift = canvas.writeMapUnshifted(document, root, map.entities, map.vontrels, map.images);
+    QDomElement vontrels = document.createElement(QStringLiteral("Vontrels"));
+    QDomElement entities = document.createElement(QStringLiteral("Entities"));
+    QDomElement images = document.createElement(QStringLiteral("Images"));
+    canvas.writeMap(document, root, entities, vontrels, images);
     document.appendChild(root);
-    root.appendChild(map.vontrels);
-    root.appendChild(map.entities);
-    root.appendChild(map.images);
+    root.appendChild(vontrels);
+    root.appendChild(entities);
+    root.appendChild(images);
 }
 
 namespace {
@@ -618,9 +621,9 @@ public:
     QString text;
     QString problem;
     std::vector<RankedAttribute> attributes; // the open element's, kept for its capacity
-    // The map whose sections are shifted as they are written, if any.
-    const MapFile::BuiltMap* map = nullptr;
-    // Elements this deep or deeper lie in a shifted section.
+    // Elements this deep or deeper have their coordinates moved by shift as
+    // they are written; the document itself is left as it is.
+    const MapFormat::Shift* shift = nullptr;
     int shiftFrom = -1;
     bool shiftObjects = false;
 
@@ -666,7 +669,8 @@ public:
         return true;
     }
 
-    bool openElement(const QDomElement& element, int depth)
+    // The start tag, or the whole element when nothing goes inside it.
+    bool openElement(const QDomElement& element, int depth, bool withContent)
     {
         indent(depth);
         text += QLatin1Char('<');
@@ -674,7 +678,7 @@ public:
         text += tag;
         const QDomNamedNodeMap all = element.attributes();
         attributes.clear();
-        const bool shifted = shiftFrom >= 0 && depth >= shiftFrom;
+        const bool shifted = shift && depth >= shiftFrom;
         for (int i = 0; i < all.count(); ++i) {
             const QDomAttr attribute = all.item(i).toAttr();
             const QString name = attribute.name();
@@ -685,7 +689,7 @@ public:
             if (axis == MapFormat::NoShift)
                 continue;
             QString& value = attributes.back().value;
-            value = MapFormat::shiftedValue(value, axis == MapFormat::ShiftX ? map->shift.dx : map->shift.dy);
+            value = MapFormat::shiftedValue(value, axis == MapFormat::ShiftX ? shift->dx : shift->dy);
         }
         std::sort(attributes.begin(), attributes.end(), attributeOrder);
         for (const RankedAttribute& attribute : attributes) {
@@ -696,7 +700,7 @@ public:
                 return false;
             text += QLatin1Char('"');
         }
-        text += element.hasChildNodes() ? QLatin1String(">\n") : QLatin1String("/>\n");
+        text += withContent ? QLatin1String(">\n") : QLatin1String("/>\n");
         return true;
     }
 
@@ -708,30 +712,31 @@ public:
         text += QLatin1String(">\n");
     }
 
-    // Children at depth are shifted when node is one of the map's sections.
-    void enterSection(const QDomNode& node, int depth)
+    // element, at depth, and everything inside it.
+    bool subtree(const QDomElement& element, int depth)
     {
-        if (!map || shiftFrom >= 0)
-            return;
-        const bool objects = node == map->entities;
-        if (objects || node == map->vontrels || node == map->images) {
-            shiftFrom = depth;
-            shiftObjects = objects;
-        }
+        const bool withContent = element.hasChildNodes();
+        if (!openElement(element, depth, withContent))
+            return false;
+        if (!withContent)
+            return true;
+        if (!children(element, depth + 1))
+            return false;
+        closeElement(element, depth);
+        return true;
     }
 
     // Walked without recursion: a written map is as deep as the switches
     // linked to switches in the editor, which no file loader has limited.
-    bool children(const QDomNode& root)
+    bool children(const QDomNode& root, int depth)
     {
         QDomNode current = root.firstChild();
-        int depth = 0;
         while (!current.isNull()) {
             if (current.isElement()) {
-                if (!openElement(current.toElement(), depth))
+                const bool withContent = current.hasChildNodes();
+                if (!openElement(current.toElement(), depth, withContent))
                     return false;
-                if (current.hasChildNodes()) {
-                    enterSection(current, depth + 1);
+                if (withContent) {
                     current = current.firstChild();
                     ++depth;
                     continue;
@@ -749,8 +754,6 @@ public:
                 if (current.isNull() || current == root)
                     return true;
                 --depth;
-                if (depth < shiftFrom)
-                    shiftFrom = -1;
                 closeElement(current.toElement(), depth);
             }
             current = current.nextSibling();
@@ -759,47 +762,73 @@ public:
     }
 };
 
+bool failWith(const TextWriter& writer, QByteArray& text, QString* problem)
+{
+    if (problem)
+        *problem = writer.problem;
+    text.clear();
+    return false;
+}
+
 } // namespace
 
-namespace {
-
-bool writeText(const QDomDocument& document, const MapFile::BuiltMap* map, QByteArray& text, QString* problem)
+bool MapFile::documentText(const QDomDocument& document, QByteArray& text, QString* problem)
 {
     // Written element by element rather than by QDomDocument::toByteArray,
     // whose attribute order differs from run to run.
     TextWriter writer;
-    writer.map = map;
-    if (!writer.children(document)) {
-        if (problem)
-            *problem = writer.problem;
-        text.clear();
-        return false;
-    }
+    if (!writer.children(document, 0))
+        return failWith(writer, text, problem);
     // UTF-8 whatever the system's locale: the game and other editors read it so.
     text = writer.text.toUtf8();
     return true;
 }
 
-} // namespace
-
-bool MapFile::saveText(const QString& fileName, const QDomDocument& document, const BuiltMap* map)
+bool MapFile::mapText(Canvas& canvas, QByteArray& text, QString* problem)
 {
-    lastError = MapFileError();
-    QByteArray bytes;
-    QString problem;
-    if (!writeText(document, map, bytes, &problem))
-        return fail(problem);
-    return saveBytes(fileName, bytes);
-}
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("Map"));
+    MapFormat::Shift shift;
+    // The canvas hands its elements over in drawing order; the file groups
+    // them by section, so each section's text is written on its own.
+    struct Section {
+        EntityKind kind;
+        QString tag;
+        TextWriter writer;
+    };
+    Section sections[] = {{KindVontrel, QStringLiteral("Vontrels"), {}},
+                          {KindEntity, QStringLiteral("Entities"), {}},
+                          {KindImage, QStringLiteral("Images"), {}}};
+    for (Section& section : sections) {
+        section.writer.shift = &shift;
+        section.writer.shiftFrom = 2;
+        section.writer.shiftObjects = section.kind == KindEntity;
+    }
+    canvas.writeMapElements(document, root, shift, [&](EntityKind kind, const QDomElement& element) {
+        for (Section& section : sections) {
+            // A section stops at its first unwritable character, the one reported.
+            if (section.kind == kind && section.writer.problem.isNull())
+                section.writer.subtree(element, 2);
+        }
+    });
 
-bool MapFile::documentText(const QDomDocument& document, QByteArray& text, QString* problem)
-{
-    return writeText(document, nullptr, text, problem);
-}
-
-bool MapFile::documentText(const BuiltMap& map, QByteArray& text, QString* problem)
-{
-    return writeText(map.document, &map, text, problem);
+    TextWriter whole;
+    if (!whole.openElement(root, 0, true))
+        return failWith(whole, text, problem);
+    for (const Section& section : sections) {
+        if (!section.writer.problem.isNull())
+            return failWith(section.writer, text, problem);
+        const QDomElement element = document.createElement(section.tag);
+        const bool withContent = !section.writer.text.isEmpty();
+        whole.openElement(element, 1, withContent);
+        if (withContent) {
+            whole.text += section.writer.text;
+            whole.closeElement(element, 1);
+        }
+    }
+    whole.closeElement(root, 0);
+    text = whole.text.toUtf8();
+    return true;
 }
 
 QByteArray MapFile::documentText(const QDomDocument& document)

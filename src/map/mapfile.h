@@ -1,9 +1,6 @@
 #pragma once
 
-#include "mapformat.h"
-
 #include <QDomDocument>
-#include <QDomElement>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -79,17 +76,8 @@ public:
     // it written; anything at the target that is not a regular file (device,
     // pipe, socket, folder) is refused and left untouched.
     bool save(const QString& fileName, const QDomDocument& document);
-    // A map as Save builds it: the coordinates in its three sections still
-    // stand where the canvas has them, and the text is written with them
-    // moved by shift, which spares setting each of them twice.
-    struct BuiltMap {
-        QDomDocument document;
-        QDomElement entities;
-        QDomElement vontrels;
-        QDomElement images;
-        MapFormat::Shift shift;
-    };
-    bool save(const QString& fileName, const BuiltMap& map);
+    // Writes the canvas's map (see mapText) to fileName, as save() does.
+    bool save(const QString& fileName, Canvas& canvas);
     bool saveBytes(const QString& fileName, const QByteArray& bytes);
 
     const MapFileError& error() const { return lastError; }
@@ -98,8 +86,6 @@ public:
     // here, filled by the canvas's writer (which stamps the properties with
     // today's date and raises the version), then put together.
     static void buildDocument(Canvas& canvas, QDomDocument& document);
-    // The same document, its coordinates not yet shifted.
-    static void buildDocument(Canvas& canvas, BuiltMap& map);
 
     // The document as UTF-8 text with an indentation of one space, without
     // declaration. Attributes stand in a fixed order (attributeOrder in mapfile.cpp), so
@@ -108,12 +94,13 @@ public:
     // cannot carry: such a file could not be read back.
     static bool documentText(const QDomDocument& document, QByteArray& text, QString* problem = nullptr);
     static QByteArray documentText(const QDomDocument& document);
-    // The text of the built map, the same as that of the shifted document.
-    static bool documentText(const BuiltMap& map, QByteArray& text, QString* problem = nullptr);
+    // The text of the canvas's map, the same as that of buildDocument's
+    // document. Each element is written and let go as the canvas makes it:
+    // a whole document of a large map would take several times the memory of
+    // its text, and the time to build and free it.
+    static bool mapText(Canvas& canvas, QByteArray& text, QString* problem = nullptr);
 
 private:
-    // Writes the document's text, shifted as map says when given, to fileName.
-    bool saveText(const QString& fileName, const QDomDocument& document, const BuiltMap* map);
     bool fail(const QString& message, int line = 0, int column = 0);
     bool checkTarget(const QString& fileName, QString& target);
     bool decode(const QByteArray& bytes, QString& text);

@@ -7,16 +7,9 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <memory>
 
 namespace {
-
-// Appends an element that an entity produced and releases the wrapper.
-void appendOwned(QDomElement& section, QDomElement* element)
-{
-    if (element && !element->isNull())
-        section.appendChild(*element);
-    delete element;
-}
 
 MapProperties propertiesToWrite(const Canvas& canvas)
 {
@@ -35,12 +28,16 @@ MapProperties propertiesToWrite(const Canvas& canvas)
 void Canvas::writeMap(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
                       QDomElement& vontrelsNode, QDomElement& imagesNode)
 {
-    const MapFormat::Shift shift = writeMapUnshifted(document, root, entitiesNode, vontrelsNode, imagesNode);
+    MapFormat::Shift shift;
+    writeMapElements(document, root, shift, [&](EntityKind section, const QDomElement& element) {
+        QDomElement& node = section == KindVontrel ? vontrelsNode : section == KindImage ? imagesNode : entitiesNode;
+        node.appendChild(element);
+    });
     MapFormat::shiftSections(entitiesNode, vontrelsNode, imagesNode, shift);
 }
 
-MapFormat::Shift Canvas::writeMapUnshifted(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
-                                           QDomElement& vontrelsNode, QDomElement& imagesNode)
+void Canvas::writeMapElements(QDomDocument& document, QDomElement& root, MapFormat::Shift& shift,
+                              const MapElementSink& sink)
 {
     const MapProperties p = propertiesToWrite(*this);
     MapFormat::writeProperties(root, p);
@@ -57,11 +54,12 @@ MapFormat::Shift Canvas::writeMapUnshifted(QDomDocument& document, QDomElement& 
     // be written one unit higher: everything keeps its place to the water.
     if (hasWater && MapMath::clampToInt(waterLevel + dy) == 0)
         --dy;
+    shift = {dx, dy};
 
     if (hasWater) {
         QDomElement water = document.createElement(QStringLiteral("Water"));
         water.setAttribute(QStringLiteral("y"), waterLevel);
-        entitiesNode.appendChild(water);
+        sink(KindEntity, water);
     }
 
     // Representatives of switch targets and connectors have other kinds: the
@@ -82,21 +80,13 @@ MapFormat::Shift Canvas::writeMapUnshifted(QDomDocument& document, QDomElement& 
         if (listed->kind() == KindNone)
             orphan = indexed ? orphanOf(listed) : orphanedTarget(listed, present);
         Entity* e = orphan ? orphan : listed;
-        switch (e->kind()) {
-        case KindEntity:
-            appendOwned(entitiesNode, e->toXml(document));
-            break;
-        case KindVontrel:
-            appendOwned(vontrelsNode, e->toXml(document));
-            break;
-        case KindImage:
-            appendOwned(imagesNode, e->toXml(document));
-            break;
-        default:
-            break;
-        }
+        const int kind = e->kind();
+        if (kind != KindEntity && kind != KindVontrel && kind != KindImage)
+            continue;
+        const std::unique_ptr<QDomElement> element(e->toXml(document));
+        if (element && !element->isNull())
+            sink(EntityKind(kind), *element);
     }
-    return {dx, dy};
 }
 
 void Canvas::shiftCoordinates(QDomNode node, int dx, int dy)

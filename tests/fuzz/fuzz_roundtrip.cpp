@@ -29,12 +29,10 @@ QByteArray save()
 {
     // As Save writes it, the coordinates shifted while the text is written.
     const int version = editor->mapPropertiesDialog->values.version;
-    MapFile::BuiltMap built;
-    MapFile::buildDocument(*editor->canvas, built);
     QByteArray text;
     QString problem;
     // Whatever the loader let in can be written.
-    if (!MapFile::documentText(built, text, &problem))
+    if (!MapFile::mapText(*editor->canvas, text, &problem))
         finding(qPrintable(QStringLiteral("a map that opened could not be saved: ") + problem), QByteArray(), QByteArray());
     // The same properties again: the document shifted in place must read the same.
     editor->mapPropertiesDialog->values.version = version;
