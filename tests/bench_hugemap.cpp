@@ -247,6 +247,7 @@ void runMap(int objects)
     const qint64 heapBefore = heapInUse();
     window->loadFromFile(fileName);
     QApplication::processEvents();
+    window->documentReleaser.wait();
     const long after = residentKilobytes();
     const qint64 heapAfter = heapInUse();
     Canvas* canvas = window->canvas;
@@ -479,6 +480,10 @@ void runMap(int objects)
             timer.start();
             window->loadFromFile(fileName);
             ratios.append(timer.nsecsElapsed() / 1e9 / base);
+            // Open is over when the editor can be used; the document is
+            // still being freed on its own thread, which must not slow the
+            // next bare parse.
+            window->documentReleaser.wait();
         }
         report({QStringLiteral("Open (loadFromFile)"), QStringLiteral("QDomDocument::setContent of the bytes"),
                 QStringLiteral("1.2x")},

@@ -159,6 +159,26 @@ private slots:
         scratch.reset();
     }
 
+    // Each Open frees the previous document on another thread: maps opened
+    // back to back, and a window closed right after an Open, must neither
+    // mix maps nor leak or touch freed nodes (the sanitizers watch).
+    void mapsOpenedBackToBackStayWhole()
+    {
+        writeFile(path(QStringLiteral("large.xml")), largeMap(3000));
+        writeFile(path(QStringLiteral("small.xml")), smallMap(QStringLiteral("small")));
+        for (int round = 0; round < 3; ++round) {
+            QVERIFY(window->loadFromFile(path(QStringLiteral("large.xml"))));
+            QCOMPARE(window->canvas->entities.size(), 3000);
+            QCOMPARE(window->mapPropertiesDialog->values.name, QStringLiteral("large"));
+            QVERIFY(window->loadFromFile(path(QStringLiteral("small.xml"))));
+            QCOMPARE(window->canvas->entities.size(), 4);
+            QCOMPARE(window->mapPropertiesDialog->values.name, QStringLiteral("small"));
+        }
+        QVERIFY(window->loadFromFile(path(QStringLiteral("large.xml"))));
+        window.reset();
+        QVERIFY(messages.isEmpty());
+    }
+
     void failedOpenKeepsThePreviousMap_data()
     {
         QTest::addColumn<QByteArray>("content"); // null: the file does not exist

@@ -40,16 +40,6 @@ QString withMapSuffix(const QString& fileName)
     return fileName + (fileName.endsWith(QLatin1Char('.')) ? QStringLiteral("xml") : QStringLiteral(".xml"));
 }
 
-// Frees the document and hands its pages back to the system.
-void releaseDocument(QDomDocument& document)
-{
-    document = QDomDocument();
-#ifdef __GLIBC__
-    // glibc keeps freed heap pages for later allocations unless asked.
-    malloc_trim(0);
-#endif
-}
-
 } // namespace
 
 void MainWindow::keepFreedMemoryForReuse()
@@ -60,7 +50,7 @@ void MainWindow::keepFreedMemoryForReuse()
     // back as soon as it lies free, and the next save faults the same pages
     // in again, which took longer than building the document. Freed memory
     // is kept for reuse instead; Open hands back what its document freed
-    // (releaseDocument).
+    // (DocumentReleaser).
     //
     // Nor do freed small blocks wait unmerged in glibc's fast bins: there a
     // document's hundreds of thousands of nodes stayed until the next large
@@ -70,6 +60,10 @@ void MainWindow::keepFreedMemoryForReuse()
     // come and go.
     static const bool once = [] {
         mallopt(M_MXFAST, 0);
+        // One heap for all threads: the thread that frees opened documents
+        // would otherwise get one of its own, a megabyte of pages kept for
+        // the few blocks it ever allocates.
+        mallopt(M_ARENA_MAX, 1);
         mallopt(M_TRIM_THRESHOLD, 256 << 20);
         // Setting one threshold ends glibc's adapting of both: buffers up to
         // the size of a large map's text come from the heap and are reused,
@@ -208,6 +202,8 @@ bool MainWindow::saveToFile(const QString& fileName, bool updateCurrent)
 
 bool MainWindow::loadFromFile(const QString& fileName)
 {
+    // The parse would share the heap with the last map's release.
+    documentReleaser.wait();
     QDomDocument document;
     if (!mapFile.load(fileName, document)) {
         reportFileError(QStringLiteral("The map file %1 could not be opened.\n\n%2")
@@ -219,10 +215,14 @@ bool MainWindow::loadFromFile(const QString& fileName)
     history.clear();
     canvas->readMap(document);
     canvas->showContent();
+    // The first paint needs the index anyway. Built while the document is
+    // still whole, its blocks lie together rather than in the holes that
+    // the document's nodes leave as they are freed, which kept pages in use.
+    canvas->ensureIndexed();
     // The document takes several times the memory of the entities built from
     // it: let it go now, and hand the freed pages back to the system rather
     // than keeping them for a process that may never need them again.
-    releaseDocument(document);
+    documentReleaser.release(document);
     setCurrentFile(fileName);
     markClean();
     updateUndoRedo();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documentreleaser.h"
 #include "mapfile.h"
 #include "undohistory.h"
 
@@ -126,6 +127,8 @@ public:
 
     // Every Open, Save and test run reads and writes through it.
     MapFile mapFile;
+    // Frees what Open has read once the map is built.
+    DocumentReleaser documentReleaser;
     // Stand-ins for the modal file dialogs and the error message box; when
     // empty, the standard dialogs ask and tell the user. Tests answer here.
     using FileNameQuestion = std::function<QString(const QString& caption, const QString& folder, const QString& filter)>;

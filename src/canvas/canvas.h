@@ -168,6 +168,9 @@ public:
 
     // Moves the canvas within its viewport so that the map's content shows.
     void showContent();
+    // Brings the index up to date now; painting and hit testing otherwise do
+    // so when they first need it.
+    void ensureIndexed();
 
     // Painting without a widget: the map tool renders maps through this.
     void paintMap(QPainter& painter, QSize pixelSize, bool withGrid);
@@ -225,7 +228,6 @@ private:
     // that changed are handed to update() once per turn of the event loop.
     void entityChanged(Entity* entity) override;
     void entityDestroyed(Entity* entity) override;
-    void ensureIndexed();
     void rebuildIndex();
     void reindexChanged();
     void adopt(Entity* entity);
