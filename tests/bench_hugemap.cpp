@@ -470,7 +470,7 @@ void runMap(int objects)
             }
             return timer.nsecsElapsed() / 1e9;
         };
-        QVector<double> ratios;
+        QVector<double> ratios, paintedRatios;
         // As many rounds as every other figure: with three, one slow run on a
         // noisy machine moved the median.
         const int loops = rounds;
@@ -480,6 +480,10 @@ void runMap(int objects)
             timer.start();
             window->loadFromFile(fileName);
             ratios.append(timer.nsecsElapsed() / 1e9 / base);
+            // What the designer waits for: the map shown, its first paint
+            // included (which builds the paint index unless Open did).
+            canvas->repaint(shown);
+            paintedRatios.append(timer.nsecsElapsed() / 1e9 / base);
             // Open is over when the editor can be used; the document is
             // still being freed on its own thread, which must not slow the
             // next bare parse.
@@ -488,6 +492,8 @@ void runMap(int objects)
         report({QStringLiteral("Open (loadFromFile)"), QStringLiteral("QDomDocument::setContent of the bytes"),
                 QStringLiteral("1.2x")},
                mapName, ratios);
+        report({QStringLiteral("  Open until the view is painted"), QStringLiteral("the same"), QStringLiteral("-")},
+               mapName, paintedRatios);
         // Where Open's time goes: the checked parse, and building the entities.
         QVector<double> loadRatios, readRatios;
         for (int i = 0; i < loops; ++i) {

@@ -16,8 +16,8 @@ void DocumentReleaser::release(QDomDocument& document)
     wait();
     // Held through a pointer that only the thread touches: dropping the
     // caller's reference first leaves the thread the last one, so the nodes
-    // are freed there. The DOM's node counts are atomic and freeing touches
-    // nothing shared with other documents.
+    // are freed there. The DOM's reference counts are atomic, and freeing
+    // touches nothing shared with other documents.
     auto* held = new QDomDocument(document);
     document = QDomDocument();
     worker = std::thread([held] {

@@ -46,11 +46,11 @@ void MainWindow::keepFreedMemoryForReuse()
 {
 #ifdef __GLIBC__
     // A save builds and frees megabytes of text and of short-lived elements,
-    // and the next save needs as much again. By default free() hands the top of the heap
-    // back as soon as it lies free, and the next save faults the same pages
-    // in again, which took longer than building the document. Freed memory
-    // is kept for reuse instead; Open hands back what its document freed
-    // (DocumentReleaser).
+    // and the next save needs as much again. By default free() hands the top
+    // of the heap back as soon as it lies free, and the next save faults the
+    // same pages in again, which took longer than the save's own work. Freed
+    // memory is kept for reuse instead; Open hands back what its document
+    // freed (DocumentReleaser).
     //
     // Nor do freed small blocks wait unmerged in glibc's fast bins: there a
     // document's hundreds of thousands of nodes stayed until the next large
@@ -61,8 +61,8 @@ void MainWindow::keepFreedMemoryForReuse()
     static const bool once = [] {
         mallopt(M_MXFAST, 0);
         // One heap for all threads: the thread that frees opened documents
-        // would otherwise get one of its own, a megabyte of pages kept for
-        // the few blocks it ever allocates.
+        // would otherwise get one of its own, with pages kept for the few
+        // blocks it ever allocates.
         mallopt(M_ARENA_MAX, 1);
         mallopt(M_TRIM_THRESHOLD, 256 << 20);
         // Setting one threshold ends glibc's adapting of both: buffers up to

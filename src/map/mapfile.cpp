@@ -481,22 +481,16 @@ bool MapFile::scan(const QString& text)
 
 bool MapFile::save(const QString& fileName, const QDomDocument& document)
 {
-    lastError = MapFileError();
     QByteArray bytes;
     QString problem;
-    if (!documentText(document, bytes, &problem))
-        return fail(problem);
-    return saveBytes(fileName, bytes);
+    return documentText(document, bytes, &problem) ? saveBytes(fileName, bytes) : fail(problem);
 }
 
 bool MapFile::save(const QString& fileName, Canvas& canvas)
 {
-    lastError = MapFileError();
     QByteArray bytes;
     QString problem;
-    if (!mapText(canvas, bytes, &problem))
-        return fail(problem);
-    return saveBytes(fileName, bytes);
+    return mapText(canvas, bytes, &problem) ? saveBytes(fileName, bytes) : fail(problem);
 }
 
 bool MapFile::checkTarget(const QString& fileName, QString& target)
