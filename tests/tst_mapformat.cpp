@@ -8,6 +8,7 @@
 #include "imageentity.h"
 #include "mainwindow.h"
 #include "mapfile.h"
+#include "mapformat.h"
 #include "mappropertiesdialog.h"
 #include "movingenemy.h"
 #include "path.h"
@@ -17,6 +18,7 @@
 #include "trophyentity.h"
 
 #include <QDomDocument>
+#include <QDomNodeList>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -200,6 +202,35 @@ private slots:
         canvas = nullptr;
         window.reset();
         scratch.reset();
+    }
+
+    // The reader finds the root and sections in one walk; it must find what
+    // elementsByTagName finds, in the same order, wherever they stand.
+    void mapElementsAreThoseElementsByTagNameFinds_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("usual map") << QByteArray("<Map><Vontrels/><Entities><Box/></Entities><Images/></Map>");
+        QTest::newRow("nested and repeated")
+            << QByteArray("<!-- c --><Outer><Images/><Map name=\"first\"><Entities><Switch><Entities><Box/></Entities>"
+                          "</Switch></Entities><Map name=\"second\"/><Vontrels><Images/></Vontrels></Map>"
+                          "<Entities/></Outer>");
+        QTest::newRow("no map element") << QByteArray("<Entities><Box/></Entities>");
+    }
+
+    void mapElementsAreThoseElementsByTagNameFinds()
+    {
+        QFETCH(QByteArray, text);
+        const QDomDocument document = parseOrFail(QString::fromUtf8(text));
+        const MapFormat::MapElements found = MapFormat::mapElementsOf(document);
+        QVERIFY(found.root == document.elementsByTagName(QStringLiteral("Map")).item(0).toElement());
+        const std::pair<const QVector<QDomElement>*, const char*> lists[] = {
+            {&found.vontrels, "Vontrels"}, {&found.entities, "Entities"}, {&found.images, "Images"}};
+        for (const auto& [list, name] : lists) {
+            const QDomNodeList expected = document.elementsByTagName(QString::fromLatin1(name));
+            QCOMPARE(list->size(), expected.count());
+            for (int i = 0; i < expected.count(); ++i)
+                QVERIFY2(list->at(i) == expected.item(i), name);
+        }
     }
 
     // ---- whole maps, read and written again ----

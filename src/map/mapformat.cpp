@@ -6,6 +6,7 @@
 #include "mapmath.h"
 #include "mappropertiesdialog.h"
 
+#include <QDomDocument>
 #include <QDomElement>
 #include <QDomNamedNodeMap>
 #include <limits>
@@ -238,6 +239,36 @@ void shiftSections(const QDomNode& entities, const QDomNode& vontrels, const QDo
     shiftBelow(entities, shift, true);
     shiftBelow(vontrels, shift, false);
     shiftBelow(images, shift, false);
+}
+
+MapElements mapElementsOf(const QDomDocument& document)
+{
+    MapElements found;
+    QDomNode current = document.firstChild();
+    while (!current.isNull()) {
+        if (current.isElement()) {
+            const QString name = current.nodeName();
+            if (name == QLatin1String("Map")) {
+                if (found.root.isNull())
+                    found.root = current.toElement();
+            } else if (name == QLatin1String("Vontrels")) {
+                found.vontrels.append(current.toElement());
+            } else if (name == QLatin1String("Entities")) {
+                found.entities.append(current.toElement());
+            } else if (name == QLatin1String("Images")) {
+                found.images.append(current.toElement());
+            }
+        }
+        if (current.hasChildNodes()) {
+            current = current.firstChild();
+            continue;
+        }
+        while (!current.isNull() && current.nextSibling().isNull())
+            current = current.parentNode();
+        if (!current.isNull())
+            current = current.nextSibling();
+    }
+    return found;
 }
 
 } // namespace MapFormat

@@ -2,18 +2,31 @@
 
 #include "mapproperties.h"
 
+#include <QDomElement>
 #include <QLinkedList>
 #include <QString>
+#include <QVector>
 #include <QtGlobal>
 
 class Canvas;
 class Entity;
 class MapPropertiesDialog;
-class QDomElement;
+class QDomDocument;
 class QDomNode;
 
 // Small pieces of the map file format shared by the reader and the writer.
 namespace MapFormat {
+
+// The elements named like the map's root and its sections, anywhere in the
+// document and each kind in document order, as elementsByTagName lists them.
+struct MapElements {
+    QDomElement root; // the first "Map"
+    QVector<QDomElement> vontrels;
+    QVector<QDomElement> entities;
+    QVector<QDomElement> images;
+};
+// Found in one walk over the document; each elementsByTagName walks all of it.
+MapElements mapElementsOf(const QDomDocument& document);
 
 // The element rules of the "Entities" section, in the order they are tried.
 enum ElementRule {

@@ -202,14 +202,13 @@ void Canvas::readMap(const QDomDocument& document)
     const ImageCache::Batch pictures;
     const SharedTexts texts;
 
-    const QDomElement root = document.elementsByTagName(QStringLiteral("Map")).item(0).toElement();
-    const MapProperties properties = MapFormat::readProperties(root);
+    const MapFormat::MapElements found = MapFormat::mapElementsOf(document);
+    const MapProperties properties = MapFormat::readProperties(found.root);
     if (MapPropertiesDialog* dialog = MapFormat::propertiesDialog(*this))
         dialog->setProperties(properties);
 
-    const QDomNodeList creatureSections = document.elementsByTagName(QStringLiteral("Vontrels"));
-    for (int s = 0, sections = creatureSections.count(); s < sections; ++s) {
-        const QDomNodeList children = creatureSections.item(s).childNodes();
+    for (const QDomElement& section : found.vontrels) {
+        const QDomNodeList children = section.childNodes();
         for (int i = 0, count = children.count(); i < count; ++i) {
             const QDomElement element = children.item(i).toElement();
             if (element.tagName() == QLatin1String("Vontrel"))
@@ -217,13 +216,11 @@ void Canvas::readMap(const QDomDocument& document)
         }
     }
 
-    const QDomNodeList entitySections = document.elementsByTagName(QStringLiteral("Entities"));
-    for (int s = 0, sections = entitySections.count(); s < sections; ++s)
-        readEntityElements(entitySections.item(s).childNodes(), entities, nullptr);
+    for (const QDomElement& section : found.entities)
+        readEntityElements(section.childNodes(), entities, nullptr);
 
-    const QDomNodeList imageSections = document.elementsByTagName(QStringLiteral("Images"));
-    for (int s = 0, sections = imageSections.count(); s < sections; ++s) {
-        const QDomNodeList children = imageSections.item(s).childNodes();
+    for (const QDomElement& section : found.images) {
+        const QDomNodeList children = section.childNodes();
         for (int i = 0, count = children.count(); i < count; ++i) {
             const QDomElement element = children.item(i).toElement();
             if (element.isNull())

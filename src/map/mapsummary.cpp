@@ -4,7 +4,6 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <QDomNodeList>
 #include <QFile>
 
 namespace {
@@ -47,7 +46,8 @@ bool MapSummary::readFile(const QString& fileName, QString* error)
 
 bool MapSummary::readDocument(const QDomDocument& document, QString* error)
 {
-    const QDomElement map = document.elementsByTagName(QStringLiteral("Map")).item(0).toElement();
+    const MapFormat::MapElements found = MapFormat::mapElementsOf(document);
+    const QDomElement& map = found.root;
     if (map.isNull()) {
         // The editor would open such a file as an empty map; the game has nothing to play.
         if (error)
@@ -62,18 +62,15 @@ bool MapSummary::readDocument(const QDomDocument& document, QString* error)
     images = 0;
     water = false;
 
-    const QDomNodeList creatureSections = document.elementsByTagName(QStringLiteral("Vontrels"));
-    for (int i = 0; i < creatureSections.count(); ++i) {
-        for (QDomElement e = creatureSections.item(i).firstChildElement(QStringLiteral("Vontrel")); !e.isNull();
+    for (const QDomElement& section : found.vontrels) {
+        for (QDomElement e = section.firstChildElement(QStringLiteral("Vontrel")); !e.isNull();
              e = e.nextSiblingElement(QStringLiteral("Vontrel")))
             ++creatures;
     }
-    const QDomNodeList entitySections = document.elementsByTagName(QStringLiteral("Entities"));
-    for (int i = 0; i < entitySections.count(); ++i)
-        countEntities(entitySections.item(i).toElement());
-    const QDomNodeList imageSections = document.elementsByTagName(QStringLiteral("Images"));
-    for (int i = 0; i < imageSections.count(); ++i) {
-        for (QDomElement e = imageSections.item(i).firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+    for (const QDomElement& section : found.entities)
+        countEntities(section);
+    for (const QDomElement& section : found.images) {
+        for (QDomElement e = section.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
             ++images;
     }
     return true;
