@@ -9,7 +9,6 @@
 #include "mapformat.h"
 #include "mapmath.h"
 #include "portalentity.h"
-#include "prefetch.h"
 #include "spatialindex.h"
 #include "switchentity.h"
 
@@ -408,8 +407,7 @@ void Canvas::selectInRubberBand()
     // over in drawing order.
     const QVector<int> ids = listedIn(band);
     for (int k = 0; k < ids.size(); ++k) {
-        if (k + PrefetchAhead < ids.size())
-            prefetchObject(ordered.at(ids.at(k + PrefetchAhead)));
+        prefetchAhead(ids, k);
         Entity* e = ordered.at(ids.at(k));
         if (e && band.contains(e->rect())) {
             e->setSelected(true);

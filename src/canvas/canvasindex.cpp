@@ -8,7 +8,6 @@
 #include "entity.h"
 #include "mapmath.h"
 #include "portalentity.h"
-#include "prefetch.h"
 #include "spatialindex.h"
 #include "switchentity.h"
 
@@ -447,8 +446,7 @@ void Canvas::paintEntities(QPainter& painter, const QVector<QRect>& mapAreas)
     const QPen startPen = painter.pen();
     int last = -1;
     for (int k = 0; k < ids.size(); ++k) {
-        if (k + PrefetchAhead < ids.size())
-            prefetchObject(ordered.at(ids.at(k + PrefetchAhead)));
+        prefetchAhead(ids, k);
         const int id = ids.at(k);
         Entity* e = ordered.at(id);
         if (!e)

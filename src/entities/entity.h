@@ -138,7 +138,7 @@ public:
     QSize snapStep;
     // Owned by this entity unless it is a DummyEntity, which shares its target's path.
     Path* path = nullptr;
-
+    // The rest is read where entities are handled one at a time.
     SwitchEntity* connectedSwitch = nullptr; // not owned
     QHash<QString, QString> attributes;
     // Named typeName in the map file; the member carries a suffix only because

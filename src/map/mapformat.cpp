@@ -212,17 +212,15 @@ void shiftElement(QDomElement& element, const Shift& shift, bool objects)
     }
 }
 
-} // namespace
-
-void shiftBelow(const QDomNode& node, const Shift& shift, bool objects)
+// Visits every node below node in document order. Walked without recursion:
+// the depth of a written map is that of the switches linked in the editor,
+// which no file loader has checked.
+template <typename Visit>
+void forEachBelow(const QDomNode& node, Visit&& visit)
 {
-    // Walked without recursion: the depth of a written map is that of the
-    // switches linked in the editor, which no file loader has checked.
     QDomNode current = node.firstChild();
     while (!current.isNull() && current != node) {
-        QDomElement element = current.toElement();
-        if (!element.isNull())
-            shiftElement(element, shift, objects);
+        visit(current);
         if (current.hasChildNodes()) {
             current = current.firstChild();
             continue;
@@ -232,6 +230,17 @@ void shiftBelow(const QDomNode& node, const Shift& shift, bool objects)
         if (current != node)
             current = current.nextSibling();
     }
+}
+
+} // namespace
+
+void shiftBelow(const QDomNode& node, const Shift& shift, bool objects)
+{
+    forEachBelow(node, [&](const QDomNode& current) {
+        QDomElement element = current.toElement();
+        if (!element.isNull())
+            shiftElement(element, shift, objects);
+    });
 }
 
 void shiftSections(const QDomNode& entities, const QDomNode& vontrels, const QDomNode& images, const Shift& shift)
@@ -244,30 +253,21 @@ void shiftSections(const QDomNode& entities, const QDomNode& vontrels, const QDo
 MapElements mapElementsOf(const QDomDocument& document)
 {
     MapElements found;
-    QDomNode current = document.firstChild();
-    while (!current.isNull()) {
-        if (current.isElement()) {
-            const QString name = current.nodeName();
-            if (name == QLatin1String("Map")) {
-                if (found.root.isNull())
-                    found.root = current.toElement();
-            } else if (name == QLatin1String("Vontrels")) {
-                found.vontrels.append(current.toElement());
-            } else if (name == QLatin1String("Entities")) {
-                found.entities.append(current.toElement());
-            } else if (name == QLatin1String("Images")) {
-                found.images.append(current.toElement());
-            }
+    forEachBelow(document, [&](const QDomNode& current) {
+        if (!current.isElement())
+            return;
+        const QString name = current.nodeName();
+        if (name == QLatin1String("Map")) {
+            if (found.root.isNull())
+                found.root = current.toElement();
+        } else if (name == QLatin1String("Vontrels")) {
+            found.vontrels.append(current.toElement());
+        } else if (name == QLatin1String("Entities")) {
+            found.entities.append(current.toElement());
+        } else if (name == QLatin1String("Images")) {
+            found.images.append(current.toElement());
         }
-        if (current.hasChildNodes()) {
-            current = current.firstChild();
-            continue;
-        }
-        while (!current.isNull() && current.nextSibling().isNull())
-            current = current.parentNode();
-        if (!current.isNull())
-            current = current.nextSibling();
-    }
+    });
     return found;
 }
 
