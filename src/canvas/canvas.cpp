@@ -9,6 +9,7 @@
 #include "mapformat.h"
 #include "mapmath.h"
 #include "portalentity.h"
+#include "prefetch.h"
 #include "spatialindex.h"
 #include "switchentity.h"
 
@@ -407,7 +408,8 @@ void Canvas::selectInRubberBand()
     // over in drawing order.
     const QVector<int> ids = listedIn(band);
     for (int k = 0; k < ids.size(); ++k) {
-        prefetchAhead(ids, k);
+        if (k + PrefetchAhead < ids.size())
+            prefetchObject(ordered.at(ids.at(k + PrefetchAhead)));
         Entity* e = ordered.at(ids.at(k));
         if (e && band.contains(e->rect())) {
             e->setSelected(true);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "entity.h"
-#include "prefetch.h"
 
 #include <QBrush>
 #include <QHash>
@@ -253,13 +252,6 @@ private:
     // The map area, in map units, that painting a widget area may touch.
     static QRect mapAreaOf(const QRect& pixels);
     QVector<int> listedIn(const QRect& area);
-    // A loop at place k of ids, in drawing order, asks for the memory of the
-    // entity a few places on. Inline: it runs once per entity painted.
-    void prefetchAhead(const QVector<int>& ids, int k) const
-    {
-        if (k + PrefetchAhead < ids.size())
-            prefetchObject(ordered.at(ids.at(k + PrefetchAhead)));
-    }
     QPen penBefore(QPainter& painter, int id, int lastPainted, const QPen& startPen);
     void paintEntities(QPainter& painter, const QVector<QRect>& mapAreas);
     void paintArea(QPainter& painter, QSize pixelSize, bool withGrid, const QVector<QRect>& pixelAreas);

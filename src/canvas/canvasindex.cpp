@@ -8,6 +8,7 @@
 #include "entity.h"
 #include "mapmath.h"
 #include "portalentity.h"
+#include "prefetch.h"
 #include "spatialindex.h"
 #include "switchentity.h"
 
@@ -446,7 +447,8 @@ void Canvas::paintEntities(QPainter& painter, const QVector<QRect>& mapAreas)
     const QPen startPen = painter.pen();
     int last = -1;
     for (int k = 0; k < ids.size(); ++k) {
-        prefetchAhead(ids, k);
+        if (k + PrefetchAhead < ids.size())
+            prefetchObject(ordered.at(ids.at(k + PrefetchAhead)));
         const int id = ids.at(k);
         Entity* e = ordered.at(id);
         if (!e)
