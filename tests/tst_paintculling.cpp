@@ -246,6 +246,32 @@ private slots:
         driver.release(to);
     }
 
+    // Qt paints nothing beneath the canvas, so the canvas must paint every
+    // pixel it covers, also where a zoom between whole units ends the map's
+    // background most of a pixel short of the right or bottom edge.
+    void canvasPaintsUpToItsEdges()
+    {
+        Canvas* canvas = window->canvas;
+        QVERIFY(canvas->testAttribute(Qt::WA_OpaquePaintEvent));
+        const QSize size = canvas->size();
+        auto endingShort = [](int pixels) { return pixels / (int(pixels / 0.9) + 0.9); };
+        for (double zoom : {endingShort(size.width()), endingShort(size.height())}) {
+            Canvas::setScale(zoom);
+            for (const QRect& edge : {QRect(size.width() - 3, 0, 3, size.height()), QRect(0, size.height() - 3, size.width(), 3)}) {
+                QImage image(edge.size(), QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::magenta);
+                canvas->render(&image, QPoint(), QRegion(edge), QWidget::DrawChildren);
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        if (image.pixel(x, y) == QColor(Qt::magenta).rgb())
+                            QFAIL(qPrintable(QStringLiteral("canvas pixel %1,%2 left unpainted at zoom %3")
+                                                 .arg(edge.x() + x).arg(edge.y() + y).arg(zoom)));
+                    }
+                }
+            }
+        }
+    }
+
     void zoomedOutBoxCoversItsRectangle_data()
     {
         QTest::addColumn<double>("zoom");

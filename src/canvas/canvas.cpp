@@ -60,6 +60,10 @@ Canvas::Canvas(QWidget* parent)
     mainWindow = parent ? qobject_cast<MainWindow*>(parent->parentWidget()) : nullptr;
     rubberBand = QRect();
     setAttribute(Qt::WA_MouseTracking);
+    // Every pixel is painted here (fillBeyondMap covers the edges), so Qt
+    // need not paint the viewport underneath first, and a scroll can move
+    // the pixels already shown instead of repainting them.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::WheelFocus);
 }
 
@@ -446,6 +450,7 @@ void Canvas::paintEvent(QPaintEvent* event)
     const QRegion region = event->region();
     const QRect bounds = region.boundingRect();
     if (region.rectCount() <= 1) {
+        fillBeyondMap(painter);
         paintArea(painter, size(), showGrid_, {bounds});
         return;
     }
@@ -458,9 +463,23 @@ void Canvas::paintEvent(QPaintEvent* event)
     {
         QPainter offscreen(&buffer);
         offscreen.translate(-bounds.topLeft());
+        fillBeyondMap(offscreen);
         paintArea(offscreen, size(), showGrid_, {bounds});
     }
     painter.drawImage(bounds.topLeft(), buffer);
+}
+
+void Canvas::fillBeyondMap(QPainter& painter) const
+{
+    // The map's background stops at its last whole unit, which at a zoom
+    // between units falls short of the widget's edge by part of a pixel.
+    const double s = scale();
+    const int coveredWidth = int(int(width() / s) * s);
+    const int coveredHeight = int(int(height() / s) * s);
+    if (coveredWidth < width())
+        painter.fillRect(QRect(coveredWidth, 0, width() - coveredWidth, height()), backgroundBrush);
+    if (coveredHeight < height())
+        painter.fillRect(QRect(0, coveredHeight, width(), height() - coveredHeight), backgroundBrush);
 }
 
 void Canvas::paintMap(QPainter& painter, QSize pixelSize, bool withGrid)

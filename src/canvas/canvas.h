@@ -255,6 +255,7 @@ private:
     QPen penBefore(QPainter& painter, int id, int lastPainted, const QPen& startPen);
     void paintEntities(QPainter& painter, const QVector<QRect>& mapAreas);
     void paintArea(QPainter& painter, QSize pixelSize, bool withGrid, const QVector<QRect>& pixelAreas);
+    void fillBeyondMap(QPainter& painter) const;
     // The rubber band or link line shown now, in map units; null when none.
     QRect overlayArea();
     void refreshOverlay();
