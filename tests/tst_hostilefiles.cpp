@@ -359,6 +359,10 @@ private slots:
                           "<MovingBox x=\"1000\" y=\"0\"><Pos x=\"-1000\" y=\"536870912\"/></MovingBox>"
                           "</Entities></Map>")
             << 3;
+        // Its right edge counts from its own x, not from 0, or it would span the limit.
+        QTest::newRow("a wide box far left of 0")
+            << QByteArray("<Map><Entities><Box x=\"-1073741000\" y=\"0\" width=\"2000\" height=\"64\"/></Entities></Map>")
+            << 1;
         QTest::newRow("negative sizes") << QByteArray("<Map><Entities><Box x=\"0\" y=\"0\" width=\"-500\" height=\"-9\"/>"
                                                       "<GreenSlime width=\"-1\" height=\"-1\"/></Entities>"
                                                       "<Images><tree width=\"-64\" height=\"-64\"/></Images></Map>")

@@ -71,6 +71,12 @@ bool followLinks(const QString& fileName, QString& resolved)
 
 const QString LoopMessage = QStringLiteral("the file is a symbolic link that leads round in a loop");
 
+// What QByteArray::trimmed would leave empty, without copying a large file to see it.
+bool isBlank(const QByteArray& bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
 // UTF-16 without a byte order mark shows as ASCII with every other byte 0.
 bool looksLikeBomlessUtf16(const QByteArray& bytes)
 {
@@ -126,6 +132,10 @@ public:
     void add(const QStringRef& element, const QXmlStreamAttributes& attributes, int depth)
     {
         const bool root = depth == 1 && element == QLatin1String("Map");
+        // One look at each attribute: a map has tens of thousands of objects.
+        // The reader has refused repeated names, so each comes once.
+        bool hasX = false, hasY = false, hasWidth = false, hasHeight = false;
+        qint64 left = 0, top = 0, width = 0, height = 0;
         for (const QXmlStreamAttribute& attribute : attributes) {
             const QStringRef name = attribute.name();
             if (root) {
@@ -135,12 +145,25 @@ public:
                     yAdjust = number(attribute);
                 continue;
             }
-            if (name == QLatin1String("x") || name == QLatin1String("x1") || name == QLatin1String("x2")
-                || name == QLatin1String("ax"))
+            if (name == QLatin1String("x")) {
+                hasX = true;
+                left = number(attribute);
+                x.add(left);
+            } else if (name == QLatin1String("y")) {
+                hasY = true;
+                top = number(attribute);
+                y.add(top);
+            } else if (name == QLatin1String("x1") || name == QLatin1String("x2") || name == QLatin1String("ax")) {
                 x.add(number(attribute));
-            else if (name == QLatin1String("y") || name == QLatin1String("y1") || name == QLatin1String("y2")
-                     || name == QLatin1String("ay"))
+            } else if (name == QLatin1String("y1") || name == QLatin1String("y2") || name == QLatin1String("ay")) {
                 y.add(number(attribute));
+            } else if (name == QLatin1String("width")) {
+                hasWidth = true;
+                width = number(attribute);
+            } else if (name == QLatin1String("height")) {
+                hasHeight = true;
+                height = number(attribute);
+            }
         }
         // Deeper down a section's name is an object of that type to the reader
         // (which also reads what it holds).
@@ -149,17 +172,15 @@ public:
         if (root || (section && depth <= 2))
             return;
         // An object without a position stands at 0.
-        if (!attributes.hasAttribute(QLatin1String("x")))
+        if (!hasX)
             x.add(0);
-        if (!attributes.hasAttribute(QLatin1String("y")))
+        if (!hasY)
             y.add(0);
         // The far edges count too: the writer measures from the bottom edge.
-        const qint64 left = attributes.hasAttribute(QLatin1String("x")) ? number(attributes, QStringLiteral("x")) : 0;
-        const qint64 top = attributes.hasAttribute(QLatin1String("y")) ? number(attributes, QStringLiteral("y")) : 0;
-        if (attributes.hasAttribute(QLatin1String("width")))
-            x.add(left + number(attributes, QStringLiteral("width")));
-        if (attributes.hasAttribute(QLatin1String("height")))
-            y.add(top + number(attributes, QStringLiteral("height")));
+        if (hasWidth)
+            x.add(left + width);
+        if (hasHeight)
+            y.add(top + height);
     }
 
     QString problem() const
@@ -195,12 +216,6 @@ private:
     {
         bool ok = false;
         const int value = attribute.value().toInt(&ok, 10);
-        return ok ? value : 0;
-    }
-    static qint64 number(const QXmlStreamAttributes& attributes, const QString& name)
-    {
-        bool ok = false;
-        const int value = attributes.value(name).toInt(&ok, 10);
         return ok ? value : 0;
     }
 
@@ -268,7 +283,7 @@ bool MapFile::parse(const QByteArray& bytes, QDomDocument& document)
     document = QDomDocument();
     if (bytes.size() > maxFileSize)
         return fail(QStringLiteral("the file is too large for a %1 file (more than %2)").arg(kind, megabytes(maxFileSize)));
-    if (bytes.trimmed().isEmpty())
+    if (isBlank(bytes))
         return fail(QStringLiteral("the file is empty"));
     QString text;
     if (!decode(bytes, text))
