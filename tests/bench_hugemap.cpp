@@ -381,8 +381,7 @@ void runMap(int objects)
             QApplication::processEvents();
         };
         // Grabbed where one of them is the topmost entity, so the press keeps
-        // the selection. Chosen anew each round: the last redo left the
-        // objects elsewhere, perhaps under others.
+        // the selection.
         auto grabPoint = [&] {
             for (Entity* e : qAsConst(chosen)) {
                 const QPoint centre = e->rect().center();
@@ -442,6 +441,10 @@ void runMap(int objects)
             window->onRedo();
             settle();
             redoRatios.append(timer.nsecsElapsed() / 1e9 / base);
+            // Back where they started, untimed: drags that added up would carry
+            // the objects out of view, and later rounds would repaint less.
+            window->onUndo();
+            settle();
         }
         canvas->removeEventFilter(&counter);
         report({QStringLiteral("one mouse-move step dragging 1000 selected objects"), QStringLiteral("the 1280x800 blit"),

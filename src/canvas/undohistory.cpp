@@ -6,6 +6,7 @@
 #include "commandmoveentities.h"
 #include "commandscaleentity.h"
 #include "dummyentity.h"
+#include "entity.h"
 #include "portalentity.h"
 #include "switchentity.h"
 
@@ -63,6 +64,36 @@ QList<Entity*> heldByCanvas(Canvas* canvas)
     if (canvas->pendingScale)
         held += canvas->pendingScale->referencedEntities();
     return held;
+}
+
+// The roots that released entities hold and in-use entities do not; dummies
+// is filled with the owners of targets that the two lists show.
+QSet<Entity*> doomedRoots(const QList<Entity*>& released, const QList<Entity*>& inUse, TargetOwners& dummies)
+{
+    // A dummy sits on the canvas or in a command, never inside another entity,
+    // so these two lists know every dummy and thereby every owned target.
+    dummies.clear();
+    for (const QList<Entity*>* list : {&inUse, &released}) {
+        for (Entity* e : *list) {
+            // Only an entity of no kind can be a dummy: the rest of a large map
+            // costs no cast.
+            if (!e || e->kind() != KindNone)
+                continue;
+            if (auto* dummy = dynamic_cast<DummyEntity*>(e); dummy && dummy->wrappedEntity)
+                dummies.insert(dummy->wrappedEntity, dummy);
+        }
+    }
+    // A set as small as what was released, not one of the whole map, and done
+    // as soon as every root has been found in use.
+    QSet<Entity*> doomed;
+    for (Entity* e : released)
+        doomed.insert(rootOf(e, dummies));
+    for (Entity* e : inUse) {
+        if (doomed.isEmpty())
+            break;
+        doomed.remove(rootOf(e, dummies));
+    }
+    return doomed;
 }
 
 // The selection may hold an entity that is not listed (a "Water" marker just
@@ -163,27 +194,15 @@ void UndoHistory::discard(QLinkedList<Command*> commands)
         inUse += command->referencedEntities();
     for (Command* command : qAsConst(redoStack))
         inUse += command->referencedEntities();
-    if (canvas)
-        inUse += heldByCanvas(canvas);
-
-    // A dummy sits on the canvas or in a command, never inside another entity,
-    // so these two lists know every dummy and thereby every owned target.
+    // Usually the commands that stay hold all the dropped ones held (a move
+    // undone, then another move of the same objects): settled without a walk
+    // over the whole map. Seen through fewer dummies, two entities that share
+    // a root still share it, so an empty answer holds for the canvas too.
     TargetOwners dummies;
-    for (const QList<Entity*>* list : {&inUse, &released}) {
-        for (Entity* e : *list) {
-            if (auto* dummy = dynamic_cast<DummyEntity*>(e); dummy && dummy->wrappedEntity)
-                dummies.insert(dummy->wrappedEntity, dummy);
-        }
-    }
-
-    QSet<Entity*> liveRoots;
-    for (Entity* e : qAsConst(inUse))
-        liveRoots.insert(rootOf(e, dummies));
-    QSet<Entity*> doomed;
-    for (Entity* e : qAsConst(released)) {
-        Entity* root = rootOf(e, dummies);
-        if (!liveRoots.contains(root))
-            doomed.insert(root);
+    QSet<Entity*> doomed = doomedRoots(released, inUse, dummies);
+    if (!doomed.isEmpty() && canvas) {
+        inUse += heldByCanvas(canvas);
+        doomed = doomedRoots(released, inUse, dummies);
     }
     if (canvas) {
         deselect(canvas, doomed);
