@@ -26,11 +26,6 @@ constexpr int MaxPendingUpdates = 48;
 // The last Entity::walkMark handed out, by any canvas: 64 bits do not run out.
 quint64 lastWalk = 0;
 
-DummyEntity* asDummy(Entity* e)
-{
-    return e && e->kind() == KindNone ? dynamic_cast<DummyEntity*>(e) : nullptr;
-}
-
 // The target a listed dummy stands for, or null.
 Entity* targetOfDummy(Entity* listed)
 {

@@ -6,7 +6,6 @@
 #include "commandmoveentities.h"
 #include "commandscaleentity.h"
 #include "dummyentity.h"
-#include "entity.h"
 #include "portalentity.h"
 #include "switchentity.h"
 
@@ -75,11 +74,7 @@ QSet<Entity*> doomedRoots(const QList<Entity*>& released, const QList<Entity*>& 
     dummies.clear();
     for (const QList<Entity*>* list : {&inUse, &released}) {
         for (Entity* e : *list) {
-            // Only an entity of no kind can be a dummy: the rest of a large map
-            // costs no cast.
-            if (!e || e->kind() != KindNone)
-                continue;
-            if (auto* dummy = dynamic_cast<DummyEntity*>(e); dummy && dummy->wrappedEntity)
+            if (auto* dummy = asDummy(e); dummy && dummy->wrappedEntity)
                 dummies.insert(dummy->wrappedEntity, dummy);
         }
     }

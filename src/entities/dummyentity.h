@@ -39,3 +39,10 @@ public:
 
     Entity* wrappedEntity = nullptr;
 };
+
+// e as a dummy, or null. Only an entity of no kind can be one, so a loop over
+// a large map casts nothing else.
+inline DummyEntity* asDummy(Entity* e)
+{
+    return e && e->kind() == KindNone ? dynamic_cast<DummyEntity*>(e) : nullptr;
+}
