@@ -3,16 +3,20 @@
 // machine drifts both alike. One line per figure: what, the baseline, the
 // median ratio with min and max, and the target. Run by hand with
 // scripts/bench; ctest never runs it.
+#include "areaconstraintentity.h"
 #include "canvas.h"
 #include "entity.h"
 #include "mainwindow.h"
 #include "mapfile.h"
+#include "portalentity.h"
+#include "switchentity.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLinkedList>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -24,6 +28,7 @@
 #endif
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <random>
 
 namespace {
@@ -159,6 +164,62 @@ double median(QVector<double> values)
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
+// Stands where the canvas stands and paints only what any canvas would have
+// to: the dirty area's background and, when given, lines in map units. Its
+// repaint is a floor under the canvas's: Qt's own repaint of a widget in that
+// place, and the lines to linked objects that cross a view, which must all be drawn.
+class FloorWidget : public QWidget
+{
+public:
+    FloorWidget(Canvas* canvas, QVector<QLine> mapLines = {})
+        : QWidget(canvas->parentWidget()), lines(std::move(mapLines))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(canvas->geometry());
+        show();
+        raise();
+        QApplication::processEvents();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), Qt::white);
+        if (lines.isEmpty())
+            return;
+        painter.scale(Canvas::scale(), Canvas::scale());
+        painter.setPen(Entity::linkPen());
+        painter.drawLines(lines);
+    }
+
+private:
+    QVector<QLine> lines;
+};
+
+// Every line a switch, a portal or an area constraint draws to what it is
+// linked to, where it reaches into mapArea: all of them show in the view.
+QVector<QLine> linesNear(Canvas* canvas, const QRect& mapArea)
+{
+    QVector<QLine> lines;
+    auto add = [&](Entity* from, QPoint to) {
+        const QLine line(from->center(), to);
+        if (QRect(line.p1(), line.p2()).normalized().adjusted(-1, -1, 1, 1).intersects(mapArea))
+            lines.append(line);
+    };
+    for (Entity* e : qAsConst(canvas->entities)) {
+        if (auto* sw = dynamic_cast<SwitchEntity*>(e)) {
+            for (Entity* target : qAsConst(sw->targets))
+                add(target, sw->connectorPoint());
+        } else if (auto* portal = dynamic_cast<PortalEntity*>(e); portal && !portal->isSecondary && portal->partner()) {
+            add(portal, portal->partner()->center());
+        } else if (auto* area = dynamic_cast<AreaConstraintEntity*>(e); area && !area->isSecondary && area->partner()) {
+            add(area, area->partner()->center());
+        }
+    }
+    return lines;
+}
+
 // Seconds for one call of work, repeated until a few milliseconds have passed.
 double timeOf(const std::function<void()>& work, int minimumRepeats = 1)
 {
@@ -282,6 +343,16 @@ void runMap(int objects)
         const Figure figure{QStringLiteral("full repaint, zoom %1").arg(zoom), QStringLiteral("drawImage of 1280x800"),
                             zoom == 1.0 ? QStringLiteral("6x") : QStringLiteral("25x")};
         report(figure, mapName, alternate(blit, [&] { return timeOf([&] { canvas->repaint(shown); }); }));
+        if (zoom < 1.0) {
+            const double s = Canvas::scale();
+            const QRect mapShown(QPoint(int(shown.left() / s), int(shown.top() / s)),
+                                 QPoint(int((shown.right() + 1) / s), int((shown.bottom() + 1) / s)));
+            const QVector<QLine> lines = linesNear(canvas, mapShown);
+            FloorWidget floor(canvas, lines);
+            report({QStringLiteral("  floor: only the %1 lines to linked objects in view").arg(lines.size()), figure.baseline,
+                    QStringLiteral("-")},
+                   mapName, alternate(blit, [&] { return timeOf([&] { floor.repaint(shown); }); }));
+        }
     }
     Canvas::setScale(1.0);
     {
@@ -293,6 +364,13 @@ void runMap(int objects)
                                                  painter.drawImage(100, 100, tile);
                                              }); },
                                           [&] { return timeOf([&] { canvas->repaint(dirty); }); }));
+        FloorWidget floor(canvas);
+        report({QStringLiteral("  floor: an empty widget in its place"), figure.baseline, QStringLiteral("-")}, mapName,
+               alternate([&] { return timeOf([&] {
+                             QPainter painter(&screen);
+                             painter.drawImage(100, 100, tile);
+                         }); },
+                         [&] { return timeOf([&] { floor.repaint(dirty); }); }));
     }
 
     // Hit testing where nothing is hit, and a rubber band over the whole map.
@@ -349,6 +427,25 @@ void runMap(int objects)
         report({QStringLiteral("rubber band over the whole map (selection only)"),
                 QStringLiteral("scan of a vector of rectangles"), QStringLiteral("3x")},
                mapName, ratios);
+        // The selection is a QLinkedList: a node allocated per entity selected.
+        QVector<Entity*> inBand;
+        for (Entity* e : qAsConst(canvas->entities)) {
+            if (whole.contains(e->rect()))
+                inBand.append(e);
+        }
+        QVector<double> listRatios;
+        for (int i = 0; i < rounds; ++i) {
+            const double base = scan(whole);
+            QLinkedList<Entity*> list;
+            QElapsedTimer timer;
+            timer.start();
+            for (Entity* e : qAsConst(inBand))
+                list.append(e);
+            listRatios.append(timer.nsecsElapsed() / 1e9 / base);
+        }
+        report({QStringLiteral("  floor: only appending its %1 entities to a QLinkedList").arg(inBand.size()),
+                QStringLiteral("the same scan"), QStringLiteral("-")},
+               mapName, listRatios);
         canvas->rubberBand = QRect();
     }
 
@@ -523,7 +620,7 @@ void runMap(int objects)
         equal.setContent(bytes);
         const QString saved = scratch->filePath(QStringLiteral("saved.xml"));
         const QString bare = scratch->filePath(QStringLiteral("bare.xml"));
-        QVector<double> ratios;
+        QVector<double> ratios, elementRatios;
         // As many rounds as every other figure: with three, one slow run on a
         // noisy machine moved the median.
         const int loops = rounds;
@@ -539,10 +636,24 @@ void runMap(int objects)
             timer.restart();
             window->saveToFile(saved, false);
             ratios.append(timer.nsecsElapsed() / 1e9 / base);
+            // What the objects' own elements cost before any text is written;
+            // a switch's element holds its targets, which have no kind of their own.
+            timer.restart();
+            {
+                QDomDocument document;
+                for (Entity* e : qAsConst(canvas->entities)) {
+                    if (e->kind() == KindEntity || e->kind() == KindVontrel || e->kind() == KindImage)
+                        std::unique_ptr<QDomElement>(e->toXml(document));
+                }
+            }
+            elementRatios.append(timer.nsecsElapsed() / 1e9 / base);
         }
         report({QStringLiteral("Save (saveToFile)"), QStringLiteral("toByteArray(1) of an equal document + write"),
                 QStringLiteral("1.3x")},
                mapName, ratios);
+        report({QStringLiteral("  floor: only building and freeing each object's element"), QStringLiteral("the same"),
+                QStringLiteral("-")},
+               mapName, elementRatios);
     }
     window.reset();
     Canvas::setScale(1.0);
