@@ -111,6 +111,17 @@ int countInColumn(const QImage& picture, int x, int fromY, int toY, QColor colou
     return count;
 }
 
+// A picture with every level of alpha, each over other colours.
+QImage translucentPicture(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgba(x * 255 / width, y * 255 / height, (x * 7 + y * 3) % 256, (y * width + x) % 256));
+    }
+    return picture;
+}
+
 const QColor frameBlue(0, 0, 150);
 const QColor linkRed(255, 0, 0);
 const QColor areaRed(255, 55, 55);
@@ -146,6 +157,8 @@ private slots:
         QVERIFY(artwork->writeSolid(QStringLiteral("entities/portal.png"), QSize(10, 10), Qt::magenta));
         QVERIFY(artwork->writeSolid(QStringLiteral("entities/switch001.png"), QSize(20, 20), QColor(0, 160, 0)));
         QVERIFY(artwork->writeSolid(QStringLiteral("entities/door001.png"), QSize(20, 20), QColor(0, 0, 255)));
+        QVERIFY(artwork->write(QStringLiteral("images/translucent.png"), translucentPicture(40, 40)));
+        QVERIFY(artwork->write(QStringLiteral("entities/icebox.png"), translucentPicture(100, 100)));
     }
 
     void cleanupTestCase() { artwork.reset(); }
@@ -354,6 +367,70 @@ private slots:
         QCOMPARE(picture.pixelColor(r.right() + 1, midY), QColor(Qt::white));
         QCOMPARE(picture.pixelColor(midX, r.bottom() + 1), QColor(Qt::white));
         QCOMPARE(picture.pixelColor(r.left() - 1, midY), QColor(Qt::white));
+    }
+
+    void translucentPicturesKeepTheirPixels_data()
+    {
+        QTest::addColumn<QString>("drawn");
+        QTest::addColumn<int>("format");
+        for (const char* drawn : {"picture", "mirrored picture", "picture zoomed out", "picture drawn scaled", "box"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 on straight alpha").arg(QLatin1String(drawn))))
+                << QString::fromLatin1(drawn) << int(QImage::Format_ARGB32);
+            QTest::newRow(qPrintable(QStringLiteral("%1 on premultiplied").arg(QLatin1String(drawn))))
+                << QString::fromLatin1(drawn) << int(QImage::Format_ARGB32_Premultiplied);
+            QTest::newRow(qPrintable(QStringLiteral("%1 on opaque").arg(QLatin1String(drawn))))
+                << QString::fromLatin1(drawn) << int(QImage::Format_RGB32);
+        }
+    }
+
+    // The files give pictures with straight alpha. Whatever copies painting
+    // draws from, the pixels are those of the file's picture drawn as it is.
+    void translucentPicturesKeepTheirPixels()
+    {
+        QFETCH(QString, drawn);
+        QFETCH(int, format);
+        QImage actual(200, 120, QImage::Format(format));
+        actual.fill(Qt::white);
+        QImage expected = actual.copy();
+        QPainter painter(&actual);
+        QPainter reference(&expected);
+        if (drawn == QLatin1String("box")) {
+            const QImage file = translucentPicture(100, 100);
+            BoxEntity box(QStringLiteral("IceBox"), false);
+            QCOMPARE(box.image.size(), file.size());
+            box.setPos(QPoint(8, 8));
+            box.setSize(64, 64);
+            box.paint(&painter);
+            const Placements pieces{{"top-left", {0, 0}},  {"bottom-left", {0, 48}},  {"top0", {16, 0}},
+                                    {"bottom0", {16, 48}}, {"top-right", {48, 0}},    {"bottom-right", {48, 48}},
+                                    {"left1", {0, 16}},    {"right0", {48, 16}},      {"interior1", {16, 16}}};
+            for (const Placement& p : pieces)
+                reference.drawImage(QPoint(8, 8) + p.at, file, sourceOf(p.piece));
+        } else {
+            const QImage file = translucentPicture(40, 40);
+            const bool mirrored = drawn == QLatin1String("mirrored picture");
+            const bool zoomedOut = drawn == QLatin1String("picture zoomed out");
+            const QPoint position(50, 30);
+            ImageEntity image(QStringLiteral("translucent"), position, mirrored, false);
+            QCOMPARE(image.size(), file.size());
+            if (drawn == QLatin1String("picture drawn scaled")) {
+                for (QPainter* p : {&painter, &reference})
+                    p->scale(0.3, 0.7);
+                image.paint(&painter);
+                reference.drawImage(position, file);
+            } else if (zoomedOut) {
+                painter.scale(0.2, 0.2);
+                image.paint(&painter);
+                // Shrunk by nearest neighbour to the size it shows at, 8x8 at (10, 6).
+                reference.drawImage(QPoint(10, 6), file.scaled(8, 8, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+            } else {
+                image.paint(&painter);
+                reference.drawImage(position, file.mirrored(mirrored, false));
+            }
+        }
+        painter.end();
+        reference.end();
+        QVERIFY2(actual == expected, qPrintable(firstDifference(actual, expected)));
     }
 
     void areaConstraint_data()

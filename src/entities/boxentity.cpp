@@ -163,8 +163,9 @@ void BoxEntity::paintPieces(QPainter* painter, qint64 x, qint64 y, const QRectF&
     // 64 bits throughout: a box at the limits of int must not wrap around.
     const qint64 w = size_.width();
     const qint64 h = size_.height();
+    const QImage sheet = ImageCache::transformed(image, image.size(), false, false, drawingOf(painter));
     auto draw = [&](qint64 px, qint64 py, const QRect& piece) {
-        painter->drawImage(QPointF(px, py), image, piece);
+        painter->drawImage(QPointF(px, py), sheet, piece);
     };
     draw(x, y, topLeftCorner);
     draw(x, y + h - 16, bottomLeftCorner);

@@ -6,6 +6,7 @@
 #include "mapmath.h"
 #include "path.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <limits>
 
@@ -150,8 +151,8 @@ void Entity::setSize(int w, int h)
 
 void Entity::paint(QPainter* painter)
 {
-    const QImage picture = flippedVertically ? ImageCache::transformed(image, image.size(), false, true) : image;
     if (resizable || resizableHorizontally || resizableVertically) {
+        const QImage picture = ImageCache::transformed(image, image.size(), false, flippedVertically, drawingOf(painter));
         // A zero step (no image) would never advance: draw a single tile instead.
         const int stepX = qMax(1, snapStep.width());
         const int stepY = qMax(1, snapStep.height());
@@ -168,6 +169,7 @@ void Entity::paint(QPainter* painter)
                 painter->drawImage(QPointF(qreal(x0 + cx), qreal(y0 + cy)), picture);
         }
     } else {
+        const QImage picture = flippedVertically ? ImageCache::transformed(image, image.size(), false, true) : image;
         drawPicture(painter, position, picture, picture.size());
     }
     paintHandles(painter);
@@ -180,6 +182,21 @@ bool Entity::drawsReduced(QPainter* painter)
     const QTransform& world = painter->worldTransform();
     const qreal s = world.m11();
     return world.type() <= QTransform::TxScale && s == world.m22() && s > 0 && s <= ReducedScale;
+}
+
+ImageCache::Drawn Entity::drawingOf(QPainter* painter)
+{
+    // A widget paints into its window's image, which the engine knows; any
+    // other surface keeps the pictures as they are.
+    const QPaintEngine* engine = painter->paintEngine();
+    const QPaintDevice* surface = engine ? engine->paintDevice() : nullptr;
+    bool premultipliedSurface = false;
+    if (surface && surface->devType() == QInternal::Image) {
+        const QImage::Format format = static_cast<const QImage*>(surface)->format();
+        premultipliedSurface = format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32;
+    }
+    const bool unscaled = painter->deviceTransform().type() <= QTransform::TxTranslate;
+    return premultipliedSurface && unscaled ? ImageCache::Drawn::Premultiplied : ImageCache::Drawn::AsInFile;
 }
 
 const QPen& Entity::linkPen()
@@ -197,12 +214,13 @@ void Entity::drawPicture(QPainter* painter, QPointF at, const QImage& picture, Q
     const qreal s = world.m11();
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     if (!drawsReduced(painter)) {
-        painter->drawImage(at, ImageCache::transformed(picture, size, mirrorHorizontally, mirrorVertically));
+        painter->drawImage(at,
+                           ImageCache::transformed(picture, size, mirrorHorizontally, mirrorVertically, drawingOf(painter)));
         return;
     }
     const QSize shown(qMax(1, qRound(size.width() * s * ratio)), qMax(1, qRound(size.height() * s * ratio)));
-    const QImage small = ImageCache::transformed(picture, shown, mirrorHorizontally, mirrorVertically);
     painter->setWorldTransform(QTransform());
+    const QImage small = ImageCache::transformed(picture, shown, mirrorHorizontally, mirrorVertically, drawingOf(painter));
     if (ratio == 1.0) {
         painter->drawImage(world.map(at), small);
     } else {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 
+#include "imagecache.h"
 #include "paintedbounds.h"
 
 class Entity;
@@ -157,6 +158,9 @@ public:
     static constexpr qreal ReducedScale = 0.25;
     // True when painter draws at ReducedScale or below, without rotation.
     static bool drawsReduced(QPainter* painter);
+    // Whether painter may draw pictures premultiplied: at their own size (moved
+    // at most) onto premultiplied or opaque pixels.
+    static ImageCache::Drawn drawingOf(QPainter* painter);
     // The red pen of link lines.
     static const QPen& linkPen();
     // picture at `at` (map units) stretched to size and mirrored as asked.

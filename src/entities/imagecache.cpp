@@ -54,21 +54,25 @@ QCache<TransformKey, QImage>& transformedCache()
 
 } // namespace
 
-QImage ImageCache::transformed(const QImage& picture, QSize size, bool mirrorHorizontally, bool mirrorVertically)
+QImage ImageCache::transformed(const QImage& picture, QSize size, bool mirrorHorizontally, bool mirrorVertically,
+                               Drawn drawn)
 {
     if (picture.isNull())
         return picture;
     const bool sameSize = size == picture.size();
-    if (sameSize && !mirrorHorizontally && !mirrorVertically)
+    const bool premultiply = drawn == Drawn::Premultiplied && picture.format() == QImage::Format_ARGB32;
+    if (sameSize && !mirrorHorizontally && !mirrorVertically && !premultiply)
         return picture;
     // cacheKey changes whenever the pixels do, so a stale copy is never found.
     const TransformKey key{picture.cacheKey(), size.width(), size.height(),
-                           (mirrorHorizontally ? 1 : 0) | (mirrorVertically ? 2 : 0)};
+                           (mirrorHorizontally ? 1 : 0) | (mirrorVertically ? 2 : 0) | (premultiply ? 4 : 0)};
     if (const QImage* kept = transformedCache().object(key))
         return *kept;
     QImage result = sameSize ? picture : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (mirrorHorizontally || mirrorVertically)
         result = result.mirrored(mirrorHorizontally, mirrorVertically);
+    if (premultiply)
+        result = result.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const qint64 bytes = result.sizeInBytes();
     if (bytes < TransformedBudget / 4)
         transformedCache().insert(key, new QImage(result), int(bytes));

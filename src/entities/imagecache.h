@@ -25,9 +25,18 @@ public:
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
     };
-    // picture stretched to size (nearest neighbour) and mirrored as asked. The
-    // copies are kept for the next paint, within a memory bound, so a picture
-    // of a given size is not scaled anew for every entity and every paint.
-    static QImage transformed(const QImage& picture, QSize size, bool mirrorHorizontally, bool mirrorVertically);
+    // Whether a picture may be handed to the painter premultiplied. Pictures
+    // come from their files with straight alpha, which Qt converts pixel by
+    // pixel on every draw. Drawn at its own size onto premultiplied or opaque
+    // pixels, a premultiplied copy gives the same pixels without that work;
+    // drawn scaled, or onto straight alpha, the two formats round differently,
+    // so such a draw keeps the file's.
+    enum class Drawn { AsInFile, Premultiplied };
+    // picture stretched to size (nearest neighbour), mirrored as asked, and
+    // premultiplied when drawn allows it. The copies are kept for the next
+    // paint, within a memory bound, so a picture of a given size is not made
+    // anew for every entity and every paint.
+    static QImage transformed(const QImage& picture, QSize size, bool mirrorHorizontally, bool mirrorVertically,
+                              Drawn drawn = Drawn::AsInFile);
     static void clear();
 };
