@@ -10,6 +10,8 @@ namespace {
 
 // Up to this many bytes of stretched and mirrored copies stay around.
 constexpr int TransformedBudget = 64 * 1024 * 1024;
+// Larger copies are made for the paint at hand and let go.
+constexpr qint64 KeptCopyLimit = TransformedBudget / 4;
 
 QHash<QString, QImage>& cache()
 {
@@ -60,7 +62,10 @@ QImage ImageCache::transformed(const QImage& picture, QSize size, bool mirrorHor
     if (picture.isNull())
         return picture;
     const bool sameSize = size == picture.size();
-    const bool premultiply = drawn == Drawn::Premultiplied && picture.format() == QImage::Format_ARGB32;
+    // Only a copy that is kept pays for its conversion; one made for every
+    // paint would convert more pixels than the draw shows.
+    const bool premultiply = drawn == Drawn::Premultiplied && picture.format() == QImage::Format_ARGB32
+                             && qint64(size.width()) * size.height() * 4 < KeptCopyLimit;
     if (sameSize && !mirrorHorizontally && !mirrorVertically && !premultiply)
         return picture;
     // cacheKey changes whenever the pixels do, so a stale copy is never found.
@@ -74,7 +79,7 @@ QImage ImageCache::transformed(const QImage& picture, QSize size, bool mirrorHor
     if (premultiply)
         result = result.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const qint64 bytes = result.sizeInBytes();
-    if (bytes < TransformedBudget / 4)
+    if (bytes < KeptCopyLimit)
         transformedCache().insert(key, new QImage(result), int(bytes));
     return result;
 }
