@@ -5,6 +5,7 @@
 #include "canvasdriver.h"
 #include "entity.h"
 #include "mainwindow.h"
+#include "switchentity.h"
 #include "testsupport.h"
 
 #include <QDomDocument>
@@ -228,6 +229,51 @@ private slots:
         }
         QVERIFY2(hasColour(canvas->grab(QRect(0, 0, 1280, 800)).toImage()), "the scene shows nothing to compare");
         compareViews(viewsAt(zoom));
+    }
+
+    void viewsTouchingAnObjectByOnePixel_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("zoom 1") << 1.0;
+        QTest::newRow("zoom 0.55") << 0.55;
+        QTest::newRow("zoom 0.2") << 0.2;
+    }
+
+    // A repaint that covers only the outermost pixels of a picture, a box or
+    // a dot must still draw them.
+    void viewsTouchingAnObjectByOnePixel()
+    {
+        QFETCH(double, zoom);
+        Canvas* canvas = window->canvas;
+        Canvas::setScale(zoom);
+        QList<QRect> views;
+        for (const char* type : {"Trophy", "tree", "Box", "Shark", "GreenSlime"}) {
+            Entity* e = listedOfType(canvas, QString::fromLatin1(type));
+            QVERIFY2(e, type);
+            const QRectF r = e->rect();
+            const QRect pixels = QRectF(r.x() * zoom, r.y() * zoom, r.width() * zoom, r.height() * zoom).toAlignedRect();
+            views << QRect(pixels.right(), pixels.top(), 64, 64) << QRect(pixels.left() - 63, pixels.top(), 64, 64)
+                  << QRect(pixels.left(), pixels.bottom(), 64, 64) << QRect(pixels.left(), pixels.top() - 63, 64, 64);
+        }
+        // Small views swept across the dots of the switches' links.
+        int dots = 0;
+        for (Entity* e : qAsConst(canvas->entities)) {
+            auto* connector = dynamic_cast<ConnectorEntity*>(e);
+            if (!connector || !connector->switchEntity)
+                continue;
+            ++dots;
+            const QPoint centre = (QPointF(connector->switchEntity->connectorPoint()) * zoom).toPoint();
+            for (int d = -12; d <= 12; d += 2)
+                views << QRect(centre + QPoint(d, -3), QSize(4, 4)) << QRect(centre + QPoint(-3, d), QSize(4, 4));
+        }
+        QVERIFY2(dots > 0, "the scene has no switch dot");
+        // Beyond the canvas a grab shows nothing of it to compare.
+        QList<QRect> onCanvas;
+        for (const QRect& view : qAsConst(views)) {
+            if (canvas->rect().intersects(view))
+                onCanvas << view.intersected(canvas->rect());
+        }
+        compareViews(onCanvas);
     }
 
     void rubberBandMatchesAFullRepaint()

@@ -439,6 +439,10 @@ void Canvas::paintEntities(QPainter& painter, const QVector<QRect>& mapAreas)
         std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     }
+    QRectF window;
+    for (const QRect& area : mapAreas)
+        window = window.united(QRectF(area));
+    const Entity::PaintWindow paintWindow(window);
     const QPen startPen = painter.pen();
     int last = -1;
     for (int k = 0; k < ids.size(); ++k) {

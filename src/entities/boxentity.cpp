@@ -136,6 +136,8 @@ bool BoxEntity::paintReduced(QPainter* painter)
     const qreal pixelsHigh = (h + pieceStep) * s * ratio;
     if (w < pieceStep || h < pieceStep || pixelsWide > MaxReducedSide || pixelsHigh > MaxReducedSide)
         return false;
+    if (!mayShow(QRectF(QPointF(position), QSizeF(qreal(w + pieceStep), qreal(h + pieceStep)))))
+        return true;
     const ReducedKey key{image.cacheKey(), w, h, qRound64(s * ratio * 65536)};
     QImage composed;
     if (const QImage* kept = reducedPictures().object(key)) {

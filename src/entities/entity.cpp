@@ -210,6 +210,8 @@ const QPen& Entity::linkPen()
 void Entity::drawPicture(QPainter* painter, QPointF at, const QImage& picture, QSize size, bool mirrorHorizontally,
                          bool mirrorVertically)
 {
+    if (!mayShow(QRectF(at, QSizeF(size))))
+        return;
     const QTransform world = painter->worldTransform();
     const qreal s = world.m11();
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
@@ -231,14 +233,40 @@ void Entity::drawPicture(QPainter* painter, QPointF at, const QImage& picture, Q
     painter->setWorldTransform(world);
 }
 
+namespace {
+const QRectF wholeMap(-1e18, -1e18, 2e18, 2e18);
+
+QRectF& paintWindow()
+{
+    static QRectF window = wholeMap;
+    return window;
+}
+} // namespace
+
+Entity::PaintWindow::PaintWindow(const QRectF& area)
+    : outer(paintWindow())
+{
+    paintWindow() = outer.intersected(area);
+}
+
+Entity::PaintWindow::~PaintWindow() { paintWindow() = outer; }
+
+bool Entity::mayShow(const QRectF& r)
+{
+    // Edges count: a rectangle of no width still marks a line of pixels.
+    const QRectF& window = paintWindow();
+    return r.right() >= window.left() && r.left() <= window.right() && r.bottom() >= window.top()
+           && r.top() <= window.bottom();
+}
+
 QRectF Entity::visibleMapArea(QPainter* painter)
 {
-    QRectF area(-1e18, -1e18, 2e18, 2e18);
+    QRectF area = paintWindow();
     if (QPaintDevice* device = painter->device()) {
         bool invertible = false;
         const QTransform toMap = painter->deviceTransform().inverted(&invertible);
         if (invertible)
-            area = toMap.mapRect(QRectF(0, 0, device->width(), device->height()));
+            area = area.intersected(toMap.mapRect(QRectF(0, 0, device->width(), device->height())));
     }
     if (painter->hasClipping())
         area = area.intersected(painter->clipBoundingRect());

@@ -150,8 +150,25 @@ public:
     int oneTime = 0;
     QRect handles[8];
 
-    // The part of the map, in map units, that painter can still reach.
+    // The part of the map, in map units, that painter can still reach and the
+    // paint window takes in.
     static QRectF visibleMapArea(QPainter* painter);
+    // While one lives, painting may leave out what lies wholly outside area
+    // (map units): the canvas repaints that area only, and drawing a picture
+    // or a dot that the clip then throws away costs as much as one that shows.
+    class PaintWindow
+    {
+    public:
+        explicit PaintWindow(const QRectF& area);
+        ~PaintWindow();
+        PaintWindow(const PaintWindow&) = delete;
+        PaintWindow& operator=(const PaintWindow&) = delete;
+
+    private:
+        QRectF outer;
+    };
+    // False when r (map units) lies wholly outside the paint window.
+    static bool mayShow(const QRectF& r);
     // At or below this zoom pictures are drawn from copies made at the size
     // they show at: the painter would otherwise shrink every picture anew on
     // every paint, and a zoomed-out view shows thousands of them.

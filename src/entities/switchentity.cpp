@@ -228,7 +228,10 @@ void ConnectorEntity::paint(QPainter* painter)
     static const QBrush dotBrush(linkRed, Qt::SolidPattern);
     painter->setPen(linkPen());
     painter->setBrush(dotBrush);
-    painter->drawEllipse(dotSquare(switchEntity));
+    const QRect dot = dotSquare(switchEntity);
+    // The pen reaches half its width past the square.
+    if (mayShow(QRectF(dot).adjusted(-1, -1, 1, 1)))
+        painter->drawEllipse(dot);
     painter->setBrush(Qt::NoBrush);
 }
 
