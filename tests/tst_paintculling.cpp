@@ -318,6 +318,40 @@ private slots:
         }
     }
 
+    // A canvas that the view shows whole, as on a large screen, paints up to
+    // its far edges at its place in the window, tiles and box pieces too.
+    void canvasSmallerThanItsViewShowsItsFarEdges()
+    {
+        Canvas* canvas = window->canvas;
+        Entity* slime = listedOfType(canvas, QStringLiteral("GreenSlime"));
+        QVERIFY(slime);
+        window->resize(1400, 1100);
+        QApplication::processEvents();
+        const QSize viewport = window->scrollArea->viewport()->size();
+        // The slime's first row of tiles starts 20 pixels above the bottom edge.
+        const QSize small(qMin(1000, viewport.width() - 40), slime->pos().y() + 20);
+        QVERIFY2(small.height() < viewport.height(), "the view is too low for the test");
+        canvas->resize(small);
+        canvas->update();
+        QApplication::processEvents();
+        const QPoint origin = canvas->mapTo(window.get(), QPoint(0, 0));
+        QVERIFY2(origin.x() > 0 && origin.y() > 0, "the canvas lies at the window's corner");
+        QScreen* screen = window->windowHandle()->screen();
+        const QImage onScreen = screen->grabWindow(window->winId(), origin.x(), origin.y(), small.width(), small.height())
+                                    .toImage().convertToFormat(QImage::Format_RGB32);
+        canvas->cullPainting = false;
+        const QImage repainted = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(onScreen.size(), repainted.size());
+        for (int y = 0; y < onScreen.height(); ++y) {
+            for (int x = 0; x < onScreen.width(); ++x) {
+                if (onScreen.pixel(x, y) != repainted.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("canvas pixel %1,%2 on screen is %3, a full repaint has %4")
+                                         .arg(x).arg(y)
+                                         .arg(QColor(onScreen.pixel(x, y)).name(), QColor(repainted.pixel(x, y)).name())));
+            }
+        }
+    }
+
     void zoomedOutBoxCoversItsRectangle_data()
     {
         QTest::addColumn<double>("zoom");

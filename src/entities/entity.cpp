@@ -263,8 +263,11 @@ QRectF Entity::visibleMapArea(QPainter* painter)
 {
     QRectF area = paintWindow();
     if (QPaintDevice* device = painter->device()) {
+        // The device's size is in the painter's own coordinates. A widget's
+        // device transform also holds its place in the window and the
+        // screen's pixel ratio, which would move and shrink the area.
         bool invertible = false;
-        const QTransform toMap = painter->deviceTransform().inverted(&invertible);
+        const QTransform toMap = painter->combinedTransform().inverted(&invertible);
         if (invertible)
             area = area.intersected(toMap.mapRect(QRectF(0, 0, device->width(), device->height())));
     }
