@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
+#include <utility>
 
 namespace {
 
@@ -138,6 +139,20 @@ class TestPaintCulling : public QObject
                                      .arg(Canvas::scale()).arg(view.x() + firstX).arg(view.y() + firstY)));
             }
         }
+    }
+
+    // What the window shows of area (canvas pixels), then what a repaint of
+    // the area with every entity gives; culling stays off afterwards.
+    std::pair<QImage, QImage> screenAndFullRepaint(const QRect& area)
+    {
+        Canvas* canvas = window->canvas;
+        const QPoint origin = canvas->mapTo(window.get(), area.topLeft());
+        QScreen* screen = window->windowHandle()->screen();
+        const QImage onScreen = screen->grabWindow(window->winId(), origin.x(), origin.y(), area.width(), area.height())
+                                    .toImage().convertToFormat(QImage::Format_RGB32);
+        canvas->cullPainting = false;
+        const QImage repainted = canvas->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        return {onScreen, repainted};
     }
 
     void checkCoverage(const QRect& rect, double zoom)
@@ -336,11 +351,7 @@ private slots:
         QApplication::processEvents();
         const QPoint origin = canvas->mapTo(window.get(), QPoint(0, 0));
         QVERIFY2(origin.x() > 0 && origin.y() > 0, "the canvas lies at the window's corner");
-        QScreen* screen = window->windowHandle()->screen();
-        const QImage onScreen = screen->grabWindow(window->winId(), origin.x(), origin.y(), small.width(), small.height())
-                                    .toImage().convertToFormat(QImage::Format_RGB32);
-        canvas->cullPainting = false;
-        const QImage repainted = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto [onScreen, repainted] = screenAndFullRepaint(canvas->rect());
         QCOMPARE(onScreen.size(), repainted.size());
         for (int y = 0; y < onScreen.height(); ++y) {
             for (int x = 0; x < onScreen.width(); ++x) {
@@ -445,13 +456,7 @@ private slots:
         window->onMirrorVertically();
         QApplication::processEvents();
 
-        const QRect shown = shownArea(window.get());
-        QScreen* screen = window->windowHandle()->screen();
-        const QPoint origin = canvas->mapTo(window.get(), shown.topLeft());
-        const QImage onScreen = screen->grabWindow(window->winId(), origin.x(), origin.y(), shown.width(),
-                                                   shown.height()).toImage().convertToFormat(QImage::Format_RGB32);
-        canvas->cullPainting = false;
-        const QImage repainted = canvas->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
+        const auto [onScreen, repainted] = screenAndFullRepaint(shownArea(window.get()));
         QCOMPARE(onScreen.size(), repainted.size());
         QVERIFY2(hasColour(repainted), "the shown part of the map is empty");
         int differing = 0;

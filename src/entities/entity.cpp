@@ -169,7 +169,7 @@ void Entity::paint(QPainter* painter)
                 painter->drawImage(QPointF(qreal(x0 + cx), qreal(y0 + cy)), picture);
         }
     } else {
-        const QImage picture = flippedVertically ? ImageCache::transformed(image, image.size(), false, true) : image;
+        const QImage picture = ImageCache::transformed(image, image.size(), false, flippedVertically);
         drawPicture(painter, position, picture, picture.size());
     }
     paintHandles(painter);
