@@ -212,14 +212,16 @@ void Entity::drawPicture(QPainter* painter, QPointF at, const QImage& picture, Q
 {
     if (!mayShow(QRectF(at, QSizeF(size))))
         return;
-    const QTransform world = painter->worldTransform();
-    const qreal s = world.m11();
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     if (!drawsReduced(painter)) {
         painter->drawImage(at,
                            ImageCache::transformed(picture, size, mirrorHorizontally, mirrorVertically, drawingOf(painter)));
         return;
     }
+    // Asked of the widget, the pixel ratio costs a walk to its window: only
+    // the copies made at the size a picture shows at need it.
+    const QTransform world = painter->worldTransform();
+    const qreal s = world.m11();
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const QSize shown(qMax(1, qRound(size.width() * s * ratio)), qMax(1, qRound(size.height() * s * ratio)));
     painter->setWorldTransform(QTransform());
     const QImage small = ImageCache::transformed(picture, shown, mirrorHorizontally, mirrorVertically, drawingOf(painter));
