@@ -64,6 +64,17 @@ QColor pixelAt(QWidget* widget, QPoint p)
     return QColor(widget->grab(QRect(p, QSize(1, 1))).toImage().pixel(0, 0));
 }
 
+QPoint firstDifferingPixel(const QImage& a, const QImage& b)
+{
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QPoint(x, y);
+        }
+    }
+    return QPoint(-1, -1);
+}
+
 std::unique_ptr<MainWindow> showMainWindow()
 {
     auto window = std::make_unique<MainWindow>();

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QEvent>
+#include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -60,6 +61,9 @@ void writeFile(const QString& name, const QByteArray& bytes);
 
 // The colour the widget shows at p (widget pixels), as grab() renders it.
 QColor pixelAt(QWidget* widget, QPoint p);
+// The first pixel, row by row, where two pictures of one size differ; (-1, -1)
+// when none does.
+QPoint firstDifferingPixel(const QImage& a, const QImage& b);
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject

@@ -7,6 +7,7 @@
 #include "path.h"
 #include "portalentity.h"
 #include "switchentity.h"
+#include "testsupport.h"
 
 #include <QPainter>
 #include <QTest>
@@ -77,15 +78,12 @@ QImage expectedBox(const QImage& sheet, QSize pictureSize, QPoint boxPos, const 
 // Where two pictures differ first, for a failure message a designer can act on.
 QString firstDifference(const QImage& actual, const QImage& expected)
 {
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("first difference at (%1, %2): drawn %3, expected %4")
-                    .arg(x).arg(y)
-                    .arg(QColor(actual.pixel(x, y)).name(), QColor(expected.pixel(x, y)).name());
-        }
-    }
-    return QString();
+    const QPoint at = TestSupport::firstDifferingPixel(actual, expected);
+    if (at.x() < 0)
+        return QString();
+    return QStringLiteral("first difference at (%1, %2): drawn %3, expected %4")
+        .arg(at.x()).arg(at.y())
+        .arg(QColor(actual.pixel(at)).name(), QColor(expected.pixel(at)).name());
 }
 
 bool near(QColor actual, QColor expected, int tolerance = 2)

@@ -123,20 +123,11 @@ class TestPaintCulling : public QObject
             const QImage culled = canvas->grab(view).toImage();
             QCOMPARE(culled.size(), view.size());
             if (culled != everything) {
-                int firstX = -1, firstY = -1;
-                for (int y = 0; y < culled.height() && firstX < 0; ++y) {
-                    for (int x = 0; x < culled.width(); ++x) {
-                        if (culled.pixel(x, y) != everything.pixel(x, y)) {
-                            firstX = x;
-                            firstY = y;
-                            break;
-                        }
-                    }
-                }
+                const QPoint first = view.topLeft() + TestSupport::firstDifferingPixel(culled, everything);
                 QFAIL(qPrintable(QStringLiteral("the view %1,%2 %3x%4 at zoom %5 shows other pixels than a full "
                                                 "repaint, first at canvas pixel %6,%7")
                                      .arg(view.x()).arg(view.y()).arg(view.width()).arg(view.height())
-                                     .arg(Canvas::scale()).arg(view.x() + firstX).arg(view.y() + firstY)));
+                                     .arg(Canvas::scale()).arg(first.x()).arg(first.y())));
             }
         }
     }
@@ -353,14 +344,11 @@ private slots:
         QVERIFY2(origin.x() > 0 && origin.y() > 0, "the canvas lies at the window's corner");
         const auto [onScreen, repainted] = screenAndFullRepaint(canvas->rect());
         QCOMPARE(onScreen.size(), repainted.size());
-        for (int y = 0; y < onScreen.height(); ++y) {
-            for (int x = 0; x < onScreen.width(); ++x) {
-                if (onScreen.pixel(x, y) != repainted.pixel(x, y))
-                    QFAIL(qPrintable(QStringLiteral("canvas pixel %1,%2 on screen is %3, a full repaint has %4")
-                                         .arg(x).arg(y)
-                                         .arg(QColor(onScreen.pixel(x, y)).name(), QColor(repainted.pixel(x, y)).name())));
-            }
-        }
+        const QPoint at = TestSupport::firstDifferingPixel(onScreen, repainted);
+        if (at.x() >= 0)
+            QFAIL(qPrintable(QStringLiteral("canvas pixel %1,%2 on screen is %3, a full repaint has %4")
+                                 .arg(at.x()).arg(at.y())
+                                 .arg(QColor(onScreen.pixel(at)).name(), QColor(repainted.pixel(at)).name())));
     }
 
     void zoomedOutBoxCoversItsRectangle_data()
