@@ -47,7 +47,7 @@ QString listProblems(Canvas* canvas)
 QString mapText(Canvas* canvas)
 {
     QDomDocument document;
-    MapFile::buildDocument(*canvas, document);
+    MapFile::buildDocument(*canvas->document(), document);
     // The version counts saves, not content. Written by the file writer, as
     // QDomNode::save orders attributes by the history of each element's hash.
     document.documentElement().removeAttribute(QStringLiteral("version"));

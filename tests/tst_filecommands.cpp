@@ -127,7 +127,7 @@ class TestFileCommands : public QObject
     void pushAddBox()
     {
         auto* box = new BoxEntity(QStringLiteral("Box"), false);
-        window->pushCommand(new CommandAddEntity(window->canvas, box, QPoint(64, 64)));
+        window->pushCommand(new CommandAddEntity(&window->document, box, QPoint(64, 64)));
     }
 
 private slots:
@@ -169,10 +169,10 @@ private slots:
         for (int round = 0; round < 3; ++round) {
             QVERIFY(window->loadFromFile(path(QStringLiteral("large.xml"))));
             QCOMPARE(window->canvas->entities.size(), 3000);
-            QCOMPARE(window->mapPropertiesDialog->values.name, QStringLiteral("large"));
+            QCOMPARE(window->document.properties().name, QStringLiteral("large"));
             QVERIFY(window->loadFromFile(path(QStringLiteral("small.xml"))));
             QCOMPARE(window->canvas->entities.size(), 4);
-            QCOMPARE(window->mapPropertiesDialog->values.name, QStringLiteral("small"));
+            QCOMPARE(window->document.properties().name, QStringLiteral("small"));
         }
         QVERIFY(window->loadFromFile(path(QStringLiteral("large.xml"))));
         window.reset();
@@ -199,7 +199,7 @@ private slots:
         pushAddBox();
         const QStringList before = describeCanvas(window->canvas);
         const QStringList recentBefore = window->recentFiles;
-        const QString name = window->mapPropertiesDialog->values.name;
+        const QString name = window->document.properties().name;
         const QString bad = path(QStringLiteral("folder/bad.xml"));
         QDir(scratch->path()).mkpath(QStringLiteral("folder"));
         if (!content.isNull())
@@ -211,7 +211,7 @@ private slots:
         QVERIFY2(messages.first().contains(QDir::toNativeSeparators(bad)), qPrintable(messages.first()));
         QVERIFY2(messages.first().contains(reason), qPrintable(messages.first()));
         QCOMPARE(describeCanvas(window->canvas), before);
-        QCOMPARE(window->mapPropertiesDialog->values.name, name);
+        QCOMPARE(window->document.properties().name, name);
         QCOMPARE(window->currentFile, path(QStringLiteral("previous.xml")));
         // Asked before, answered Discard; the open failed, so the edit is still there and unsaved.
         QCOMPARE(questions.size(), 1);
@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().contains(QStringLiteral("not a map file")), qPrintable(messages.first()));
         QCOMPARE(window->canvas->entities.size(), before);
-        QCOMPARE(window->mapPropertiesDialog->values.name, QStringLiteral("previous"));
+        QCOMPARE(window->document.properties().name, QStringLiteral("previous"));
         QCOMPARE(window->currentFile, path(QStringLiteral("previous.xml")));
         QVERIFY(!window->recentFiles.contains(other));
         QCOMPARE(readFile(other), notes);
@@ -383,7 +383,7 @@ private slots:
         QByteArray source = "<Map name=\"\">\n <Entities>\n  <Lamp x=\"0\" y=\"0\" label=\"\"/>\n </Entities>\n</Map>\n";
         writeFile(file, source);
         window->openMap(file);
-        MapProperties p = window->mapPropertiesDialog->values;
+        MapProperties p = window->document.properties();
         p.name = text;
         window->mapPropertiesDialog->setProperties(p);
         window->canvas->entities.first()->attributes.insert(QStringLiteral("label"), text);
@@ -398,7 +398,7 @@ private slots:
         window->newMap();
         window->openMap(file);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
-        QCOMPARE(window->mapPropertiesDialog->values.name, text);
+        QCOMPARE(window->document.properties().name, text);
         QCOMPARE(window->canvas->entities.size(), 1);
         QCOMPARE(window->canvas->entities.first()->attributes.value(QStringLiteral("label")), text);
     }
@@ -461,7 +461,7 @@ private slots:
             taken += part;
             return part == 0 ? -1 : part;
         };
-        MapProperties p = window->mapPropertiesDialog->values;
+        MapProperties p = window->document.properties();
         p.name = QStringLiteral("renamed");
         window->mapPropertiesDialog->setProperties(p);
         window->saveMap();
@@ -623,7 +623,7 @@ private slots:
         window->onUndo();
         QVERIFY(window->undoAction->isEnabled());
         QVERIFY(window->redoAction->isEnabled());
-        MapProperties p = window->mapPropertiesDialog->values;
+        MapProperties p = window->document.properties();
         p.name = QStringLiteral("edited");
         window->mapPropertiesDialog->setProperties(p);
 
@@ -632,7 +632,7 @@ private slots:
         QVERIFY(!window->undoAction->isEnabled());
         QVERIFY(!window->redoAction->isEnabled());
         QVERIFY(window->canvas->entities.isEmpty());
-        QCOMPARE(window->mapPropertiesDialog->values.name, QStringLiteral("new map"));
+        QCOMPARE(window->document.properties().name, QStringLiteral("new map"));
         QCOMPARE(window->currentFile, QString());
         QCOMPARE(window->windowTitle(), title(QString()));
         // Undo and redo of the old map must not reach its destroyed entities.

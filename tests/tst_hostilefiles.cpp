@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().contains(file) && messages.first().contains(reason), qPrintable(messages.first()));
         QCOMPARE(window->canvas->entities.size(), 1);
-        QCOMPARE(window->mapPropertiesDialog->values.name, QStringLiteral("good"));
+        QCOMPARE(window->document.properties().name, QStringLiteral("good"));
         QCOMPARE(window->currentFile, good);
     }
 
@@ -330,7 +330,7 @@ private slots:
         window->showFileError = [&](const QString&, const QString& text) { messages << text; };
         window->openMap(file);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
-        QCOMPARE(window->mapPropertiesDialog->values.name, expected);
+        QCOMPARE(window->document.properties().name, expected);
 
         const QString saved = scratch->filePath(QStringLiteral("saved.xml"));
         QVERIFY(window->saveToFile(saved, true));

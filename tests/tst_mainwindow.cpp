@@ -202,7 +202,8 @@ private slots:
         QCOMPARE(window->scrollArea->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(window->scrollArea->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(window->canvas->size(), QSize(7000, 7000));
-        QCOMPARE(window->canvas->mainWindow, window.get());
+        QCOMPARE(window->canvas->host, static_cast<CanvasHost*>(window.get()));
+        QCOMPARE(window->canvas->document(), &window->document);
     }
 
     void wheelOverViewportNeverScrolls()

@@ -300,14 +300,12 @@ private slots:
             portal->attributes.insert(QStringLiteral("ax"), QStringLiteral("3"));
             canvas->addEntity(portal);
         }
-        const int version = dialog()->values.version;
         QDomDocument shifted;
-        MapFile::buildDocument(*canvas, shifted);
+        MapFile::buildDocument(*canvas->document(), shifted);
         QByteArray expected;
         QVERIFY(MapFile::documentText(shifted, expected));
-        dialog()->values.version = version;
         QByteArray written;
-        QVERIFY(MapFile::mapText(*canvas, written));
+        QVERIFY(MapFile::mapText(*canvas->document(), written));
         QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(expected));
         if (oddAttributes) {
             QVERIFY2(expected.contains("ax=\"7\"") && expected.contains("x1=\"9\""),
@@ -407,7 +405,7 @@ private slots:
         QFETCH(QString, document);
         QFETCH(MapProperties, expected);
         read(document);
-        const MapProperties got = dialog()->values;
+        const MapProperties got = window->document.properties();
         QCOMPARE(got.pointsNeeded, expected.pointsNeeded);
         QCOMPARE(got.seed, expected.seed);
         QCOMPARE(got.version, expected.version);
@@ -438,8 +436,21 @@ private slots:
         QFETCH(QString, document);
         QFETCH(int, firstVersion);
         read(document);
-        const QDomElement first = save(canvas).documentElement();
-        const QDomElement second = save(canvas).documentElement();
+        // Writing the map stamps nothing; a save that reached its file does.
+        QCOMPARE(save(canvas).documentElement().attribute(QStringLiteral("version")),
+                 save(canvas).documentElement().attribute(QStringLiteral("version")));
+        auto saved = [&](const QString& name) {
+            const QString file = scratch->filePath(name);
+            if (!window->saveToFile(file, true))
+                return QDomElement();
+            QFile in(file);
+            QDomDocument written;
+            if (!in.open(QIODevice::ReadOnly) || !written.setContent(&in))
+                return QDomElement();
+            return written.documentElement();
+        };
+        const QDomElement first = saved(QStringLiteral("first.xml"));
+        const QDomElement second = saved(QStringLiteral("second.xml"));
         QCOMPARE(first.attribute(QStringLiteral("version")), QString::number(firstVersion));
         QCOMPARE(second.attribute(QStringLiteral("version")), QString::number(firstVersion + 1));
         QCOMPARE(first.attribute(QStringLiteral("date")), today());
@@ -1077,7 +1088,7 @@ private slots:
         QFETCH(int, yAdjust);
         QFETCH(QString, expected);
 
-        MapProperties properties = dialog()->values;
+        MapProperties properties = window->document.properties();
         properties.xAdjust = xAdjust;
         properties.yAdjust = yAdjust;
         dialog()->setProperties(properties);
@@ -1143,14 +1154,16 @@ private slots:
         COMPARE_DOM(written, expected);
     }
 
-    void canvasWithoutMainWindowWritesFreshProperties()
+    // Without a window the map's properties still live in its document: the
+    // file's own come back, stamped like any save.
+    void canvasWithoutMainWindowKeepsTheMapsProperties()
     {
         Canvas bare(nullptr);
-        QVERIFY(bare.mainWindow == nullptr);
-        bare.readMap(parseOrFail(QStringLiteral("<Map name=\"ignored\"><Entities><Box x=\"3\" y=\"-64\" seed=\"7\"/></Entities></Map>")));
+        QVERIFY(bare.host == nullptr);
+        bare.readMap(parseOrFail(QStringLiteral("<Map name=\"kept\"><Entities><Box x=\"3\" y=\"-64\" seed=\"7\"/></Entities></Map>")));
         const QDomDocument expected = parseOrFail(
             QStringLiteral("<Map points_needed=\"0\" seed=\"0\" version=\"1\" visible=\"1\" unlocked=\"0\" completed=\"0\" "
-                           "name=\"new map\" author=\"Quillmoor Works\" difficulty=\"3\" description=\"a new level\" "
+                           "name=\"kept\" author=\"Quillmoor Works\" difficulty=\"3\" description=\"a new level\" "
                            "date=\"%1\" bgm=\"\" map_format=\"1\" x_adjust=\"0\" y_adjust=\"0\">"
                            "<Vontrels/><Entities>%2</Entities><Images/></Map>")
                 .arg(today(), boxElement(3, -64, 64, 64)));
@@ -1205,7 +1218,7 @@ private slots:
         QFETCH(int, dy);
         QFETCH(QString, expected);
         QDomDocument document = parseOrFail(input);
-        Canvas::shiftCoordinates(document.documentElement(), dx, dy);
+        MapDocument::shiftCoordinates(document.documentElement(), dx, dy);
         COMPARE_DOM(document, parseOrFail(expected));
     }
 

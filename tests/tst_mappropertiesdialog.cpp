@@ -146,10 +146,10 @@ private slots:
         QVERIFY(!dialog.completedBox->isChecked());
         QCOMPARE(dialog.xAdjustEdit->text(), QStringLiteral("0"));
         QCOMPARE(dialog.yAdjustEdit->text(), QStringLiteral("0"));
-        QCOMPARE(dialog.seedEdit->text(), QString::number(dialog.values.seed));
-        QCOMPARE(dialog.values.version, 0);
-        QCOMPARE(dialog.values.mapFormat, 1);
-        QCOMPARE(dialog.values.date, QDate::currentDate());
+        QCOMPARE(dialog.seedEdit->text(), QString::number(dialog.document()->properties().seed));
+        QCOMPARE(dialog.document()->properties().version, 0);
+        QCOMPARE(dialog.document()->properties().mapFormat, 1);
+        QCOMPARE(dialog.document()->properties().date, QDate::currentDate());
         QCOMPARE(dialog.visibleBox->text(), QStringLiteral("visible"));
         QCOMPARE(dialog.unlockedBox->text(), QStringLiteral("unlocked"));
         QCOMPARE(dialog.completedBox->text(), QStringLiteral("completed"));
@@ -167,8 +167,8 @@ private slots:
         std::srand(1);
         MapPropertiesDialog one(nullptr);
         MapPropertiesDialog two(nullptr);
-        QCOMPARE(one.values.seed, first);
-        QCOMPARE(two.values.seed, second);
+        QCOMPARE(one.document()->properties().seed, first);
+        QCOMPARE(two.document()->properties().seed, second);
         QCOMPARE(one.seedEdit->text(), QString::number(first));
         QVERIFY(first >= 0 && first <= 32767);
     }
@@ -316,7 +316,8 @@ private slots:
             dialog->close();
         QVERIFY2(!dialog->isVisible(), "the dialog is still open");
         QCOMPARE(dialog->nameEdit->text(), kept ? QStringLiteral("Cavern") : QStringLiteral("new map"));
-        const MapProperties p = dialog->properties();
+        // What the map holds, not only what the widgets show.
+        const MapProperties p = dialog->document()->properties();
         QCOMPARE(p.name, kept ? QStringLiteral("Cavern") : QStringLiteral("new map"));
         QCOMPARE(p.pointsNeeded, kept ? 250 : 100);
         QCOMPARE(p.description, kept ? QStringLiteral("changed") : QStringLiteral("a new level"));
@@ -324,23 +325,24 @@ private slots:
         QCOMPARE(p.completed, kept);
     }
 
-    void propertiesStampDateAndRaiseVersion()
+    // Only a save stamps the date and the version: taking the dialog's
+    // properties, however often, changes neither.
+    void propertiesStampNothing()
     {
         MapPropertiesDialog dialog(nullptr);
-        QCOMPARE(dialog.properties().version, 1);
-        const MapProperties second = dialog.properties();
-        QCOMPARE(second.version, 2);
-        QCOMPARE(second.date, QDate::currentDate());
-
-        MapProperties read = second;
+        MapProperties read = dialog.properties();
         read.version = 7;
         read.date = QDate(2003, 4, 5);
         read.mapFormat = 0;
         dialog.setProperties(read);
-        const MapProperties saved = dialog.properties();
-        QCOMPARE(saved.version, 8);
-        QCOMPARE(saved.date, QDate::currentDate());
-        QCOMPARE(saved.mapFormat, 0);
+        for (int i = 0; i < 2; ++i) {
+            const MapProperties p = dialog.properties();
+            QCOMPARE(p.version, 7);
+            QCOMPARE(p.date, QDate(2003, 4, 5));
+            QCOMPARE(p.mapFormat, 0);
+        }
+        QCOMPARE(dialog.document()->propertiesToSave().version, 8);
+        QCOMPARE(dialog.document()->propertiesToSave().date, QDate::currentDate());
     }
 
     void setPropertiesShowsTheRecord()
@@ -403,7 +405,7 @@ private slots:
     {
         QFETCH(QString, description);
         MapPropertiesDialog dialog(nullptr);
-        MapProperties p = dialog.values;
+        MapProperties p = dialog.document()->properties();
         p.description = description;
         dialog.setProperties(p);
         QCOMPARE(dialog.descriptionEdit->toPlainText(), description);
@@ -434,7 +436,7 @@ private slots:
         QFETCH(int, read);
         QFETCH(int, shown);
         auto dialog = shownDialog();
-        MapProperties p = dialog->values;
+        MapProperties p = dialog->document()->properties();
         p.difficulty = read;
         dialog->setProperties(p);
         QCOMPARE(dialog->difficultyWidget->value(), shown);

@@ -118,7 +118,7 @@ private slots:
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
         const int entries = window->canvas->entities.size();
         const bool water = window->canvas->hasWater;
-        const int version = window->mapPropertiesDialog->values.version;
+        const int version = window->document.properties().version;
 
         const QString first = scratch->filePath(QStringLiteral("first.xml"));
         QVERIFY(window->saveToFile(first, true));
@@ -129,7 +129,9 @@ private slots:
         QCOMPARE(window->canvas->hasWater, water);
 
         // Raised from the same version, the second save must be the first.
-        window->mapPropertiesDialog->values.version = version;
+        MapProperties same = window->document.properties();
+        same.version = version;
+        window->document.setProperties(same);
         const QString second = scratch->filePath(QStringLiteral("second.xml"));
         QVERIFY(window->saveToFile(second, true));
         const QByteArray firstText = readFile(first);
@@ -237,11 +239,11 @@ private slots:
         const QString source = scratch->filePath(QStringLiteral("source.xml"));
         writeFile(source, "<Map version=\"7\"><Entities><Box x=\"0\" y=\"-64\"/></Entities></Map>");
         window->openMap(source);
-        const QDate date = window->mapPropertiesDialog->values.date;
+        const QDate date = window->document.properties().date;
         QVERIFY(!window->saveToFile(scratch->filePath(QStringLiteral("no-such-folder/map.xml")), true));
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(window->mapPropertiesDialog->values.version, 7);
-        QCOMPARE(window->mapPropertiesDialog->values.date, date);
+        QCOMPARE(window->document.properties().version, 7);
+        QCOMPARE(window->document.properties().date, date);
         messages.clear();
         const QString saved = scratch->filePath(QStringLiteral("saved.xml"));
         QVERIFY(window->saveToFile(saved, true));

@@ -210,7 +210,7 @@ private slots:
                                                         : QStringLiteral("not a regular file");
         QVERIFY2(outcome.message.contains(reason), qPrintable(outcome.message));
         // A save that did not happen raises no version either.
-        QCOMPARE(window->mapPropertiesDialog->values.version, 7);
+        QCOMPARE(window->document.properties().version, 7);
     }
 
     void aLinkToARegularFileWritesTheFileBehindIt_data()

@@ -278,7 +278,7 @@ private slots:
         QFETCH(QSize, oldSize);
         Entity* box = place(QStringLiteral("Box"), QPoint(128, 128));
         box->setSize(128, 128);
-        window->pushCommand(new CommandScaleEntity(canvas, box, oldPosition, oldSize, QPoint(128, 128), QSize(128, 64)));
+        window->pushCommand(new CommandScaleEntity(canvas->document(), box, oldPosition, oldSize, QPoint(128, 128), QSize(128, 64)));
         QCOMPARE(box->rect(), QRect(128, 128, 128, 64));
         window->onUndo();
         QCOMPARE(box->rect(), QRect(oldPosition, oldSize));
@@ -619,9 +619,9 @@ private slots:
         auto* sw = dynamic_cast<SwitchEntity*>(place(QStringLiteral("Switch"), QPoint(300, 100)));
         // The connector comes and goes with its switch; listing it as well would
         // put it on the canvas twice.
-        CommandDeleteEntity command(canvas, {key, sw->connector, key, sw});
+        CommandDeleteEntity command(canvas->document(), {key, sw->connector, key, sw});
         QCOMPARE(command.entities, (QLinkedList<Entity*>{key, sw}));
-        window->pushCommand(new CommandDeleteEntity(canvas, {key, sw->connector, key, sw}));
+        window->pushCommand(new CommandDeleteEntity(canvas->document(), {key, sw->connector, key, sw}));
         QVERIFY(canvas->entities.isEmpty());
         window->onUndo();
         QCOMPARE(canvas->entities.size(), 3);
@@ -679,7 +679,7 @@ private slots:
     void reclaimsAPlacementNobodyCanRedo()
     {
         auto* probe = new Probe(QStringLiteral("Probe"), KindEntity, QPoint());
-        window->pushCommand(new CommandAddEntity(canvas, probe, QPoint(100, 100)));
+        window->pushCommand(new CommandAddEntity(canvas->document(), probe, QPoint(100, 100)));
         window->onUndo();
         QCOMPARE(Probe::living, 1);
         window->onRedo();
@@ -694,7 +694,7 @@ private slots:
     void reclaimsTheWaterMarkerOfADroppedPlacement()
     {
         auto* marker = new Probe(QStringLiteral("Water"), KindNone, QPoint());
-        window->pushCommand(new CommandAddEntity(canvas, marker, QPoint(0, 300)));
+        window->pushCommand(new CommandAddEntity(canvas->document(), marker, QPoint(0, 300)));
         QVERIFY(canvas->hasWater);
         QVERIFY(canvas->selection.contains(marker));
         window->onUndo();
@@ -703,7 +703,7 @@ private slots:
         QCOMPARE(Probe::living, 0);
         // A marker that stays placed goes with the history.
         auto* kept = new Probe(QStringLiteral("Water"), KindNone, QPoint());
-        window->pushCommand(new CommandAddEntity(canvas, kept, QPoint(0, 200)));
+        window->pushCommand(new CommandAddEntity(canvas->document(), kept, QPoint(0, 200)));
         QVERIFY(canvas->selection.contains(kept));
         window->history.clear();
         QCOMPARE(Probe::living, 0);
@@ -715,13 +715,13 @@ private slots:
     {
         auto* listed = new Probe(QStringLiteral("Probe"), KindEntity, QPoint());
         auto* dropped = new Probe(QStringLiteral("Probe"), KindEntity, QPoint());
-        window->pushCommand(new CommandAddEntity(canvas, listed, QPoint(100, 100)));
-        window->pushCommand(new CommandAddEntity(canvas, dropped, QPoint(200, 100)));
+        window->pushCommand(new CommandAddEntity(canvas->document(), listed, QPoint(100, 100)));
+        window->pushCommand(new CommandAddEntity(canvas->document(), dropped, QPoint(200, 100)));
         window->onUndo();
         window->onUndo();
         window->onRedo();
         // The redo stack holds the placement of `dropped`; the new step refers to `listed`.
-        window->pushCommand(new CommandDeleteEntity(canvas, {listed}));
+        window->pushCommand(new CommandDeleteEntity(canvas->document(), {listed}));
         QCOMPARE(Probe::living, 1);
         QVERIFY(!canvas->entities.contains(listed));
         // Off the canvas but recorded: alive through any number of undos and redos.
@@ -736,7 +736,7 @@ private slots:
     void leavesListedEntitiesToTheCanvas()
     {
         auto* probe = new Probe(QStringLiteral("Probe"), KindEntity, QPoint());
-        window->pushCommand(new CommandAddEntity(canvas, probe, QPoint(100, 100)));
+        window->pushCommand(new CommandAddEntity(canvas->document(), probe, QPoint(100, 100)));
         window->history.clear();
         QCOMPARE(Probe::living, 1);
         QVERIFY(canvas->entities.contains(probe));
@@ -747,7 +747,7 @@ private slots:
     void keepsTheEntitiesOfAGestureInProgress()
     {
         auto* probe = new Probe(QStringLiteral("Probe"), KindEntity, QPoint());
-        window->pushCommand(new CommandAddEntity(canvas, probe, QPoint(100, 100)));
+        window->pushCommand(new CommandAddEntity(canvas->document(), probe, QPoint(100, 100)));
         driver->press(QPoint(110, 110));
         QVERIFY(canvas->pendingMove);
         driver->move(QPoint(130, 130));
@@ -797,7 +797,7 @@ private slots:
                 place(entries.at(random.next(entries.size())), spot());
                 break;
             case 2:
-                window->pushCommand(new CommandAddEntity(canvas, new Probe(QStringLiteral("Probe"), KindEntity, QPoint()), spot()));
+                window->pushCommand(new CommandAddEntity(canvas->document(), new Probe(QStringLiteral("Probe"), KindEntity, QPoint()), spot()));
                 break;
             case 3:
                 if (Entity* e = listedEntity())

@@ -79,12 +79,9 @@ void MainWindow::newMap()
 {
     if (!maybeSave())
         return;
+    document.newMap();
     createMapPropertiesDialog();
     setCurrentFile(QString());
-    // The commands of the old map point at its entities: forget them before
-    // the canvas destroys those.
-    history.clear();
-    canvas->clearMap();
     markClean();
     // A new map starts where the editor starts: at the canvas's top-left corner.
     canvas->move(0, 0);
@@ -176,14 +173,13 @@ bool MainWindow::maybeSave()
 bool MainWindow::writeMapFile(const QString& fileName)
 {
     currentPath = QFileInfo(fileName).absolutePath();
-    // Taking the properties stamps the date and raises the version; a save
-    // that did not happen gives both back, or the next one would skip a version.
-    const MapProperties before = mapPropertiesDialog->values;
-    if (mapFile.save(fileName, *canvas))
-        return true;
-    mapPropertiesDialog->values.version = before.version;
-    mapPropertiesDialog->values.date = before.date;
-    return false;
+    // The file gets today's date and the next version; the map keeps them only
+    // once they are written, or the next save would skip a version.
+    const MapProperties saved = document.propertiesToSave();
+    if (!mapFile.save(fileName, document))
+        return false;
+    document.markSaved(saved);
+    return true;
 }
 
 bool MainWindow::saveToFile(const QString& fileName, bool updateCurrent)
@@ -204,25 +200,24 @@ bool MainWindow::loadFromFile(const QString& fileName)
 {
     // The parse would share the heap with the last map's release.
     documentReleaser.wait();
-    QDomDocument document;
-    if (!mapFile.load(fileName, document)) {
+    QDomDocument dom;
+    if (!mapFile.load(fileName, dom)) {
         reportFileError(QStringLiteral("The map file %1 could not be opened.\n\n%2")
                             .arg(shownName(fileName), mapFile.error().describe()));
         return false;
     }
-    // Only now that the file is known to be good does the old map go: first
-    // the commands that point at its entities, then the entities themselves.
-    history.clear();
-    canvas->readMap(document);
+    // Only now that the file is known to be good does the old map go.
+    canvas->readMap(dom);
+    mapPropertiesDialog->refresh();
     canvas->showContent();
-    // The first paint needs the index anyway. Built while the document is
-    // still whole, its blocks lie together rather than in the holes that
-    // the document's nodes leave as they are freed, which kept pages in use.
+    // The first paint needs the index anyway. Built while the DOM is still
+    // whole, its blocks lie together rather than in the holes that the DOM's
+    // nodes leave as they are freed, which kept pages in use.
     canvas->ensureIndexed();
-    // The document takes several times the memory of the entities built from
-    // it: let it go now, and hand the freed pages back to the system rather
+    // The DOM takes several times the memory of the entities built from it:
+    // let it go now, and hand the freed pages back to the system rather
     // than keeping them for a process that may never need them again.
-    documentReleaser.release(document);
+    documentReleaser.release(dom);
     setCurrentFile(fileName);
     markClean();
     updateUndoRedo();

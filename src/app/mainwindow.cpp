@@ -30,7 +30,8 @@ MainWindow::MainWindow(QWidget* parent)
 
     scrollArea = new QScrollArea(this);
     scrollArea->viewport()->installEventFilter(this);
-    canvas = new Canvas(scrollArea);
+    canvas = new Canvas(scrollArea, &document);
+    canvas->host = this;
     scrollArea->setWidget(canvas);
     scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -49,9 +50,9 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
-    // Commands may keep entities alive that are off the canvas; let them go
-    // while the canvas still exists.
-    history.clear();
+    // The canvas refers into the document, which goes before the window's children.
+    delete canvas;
+    canvas = nullptr;
 }
 
 QAction* MainWindow::makeAction(const QString& text)
@@ -242,28 +243,53 @@ void MainWindow::updateUndoRedo()
 void MainWindow::createMapPropertiesDialog()
 {
     delete mapPropertiesDialog;
-    mapPropertiesDialog = new MapPropertiesDialog(this);
+    mapPropertiesDialog = new MapPropertiesDialog(this, &document);
     mapPropertiesDialog->onEdited = [this] { markModified(); };
-}
-
-bool MainWindow::isModified() const
-{
-    return modifiedOutsideHistory || !history.isClean();
 }
 
 void MainWindow::markModified()
 {
-    if (modifiedOutsideHistory)
+    if (document.isModified() && windowTitle().endsWith(QLatin1String(" *")))
         return;
-    modifiedOutsideHistory = true;
+    document.markModified();
     updateTitle();
 }
 
 void MainWindow::markClean()
 {
-    history.setClean();
-    modifiedOutsideHistory = false;
+    document.markClean();
     updateTitle();
+}
+
+void MainWindow::showEditMenu(QPoint globalPos)
+{
+    if (editMenu)
+        editMenu->exec(globalPos);
+}
+
+bool MainWindow::handleWindowKey(const QKeyEvent* event)
+{
+    struct WindowKey {
+        QKeySequence::StandardKey key;
+        void (MainWindow::*slot)();
+    };
+    static const WindowKey windowKeys[] = {
+        {QKeySequence::Undo, &MainWindow::onUndo},
+        {QKeySequence::Redo, &MainWindow::onRedo},
+        {QKeySequence::New, &MainWindow::newMap},
+        {QKeySequence::Open, qOverload<>(&MainWindow::openMap)},
+        {QKeySequence::Save, &MainWindow::saveMap},
+        {QKeySequence::SaveAs, &MainWindow::saveMapAs},
+        {QKeySequence::HelpContents, &MainWindow::onHelp},
+        {QKeySequence::Quit, &MainWindow::onQuit},
+    };
+    for (const WindowKey& windowKey : windowKeys) {
+        if (event->matches(windowKey.key)) {
+            (this->*windowKey.slot)();
+            return true;
+        }
+    }
+    return false;
 }
 
 void MainWindow::showStatus(const QString& text)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "canvashost.h"
 #include "documentreleaser.h"
+#include "mapdocument.h"
 #include "mapfile.h"
 #include "undohistory.h"
 
@@ -21,7 +23,7 @@ class QScrollArea;
 class QSignalMapper;
 class ToolBox;
 
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, public CanvasHost
 {
     Q_OBJECT
 
@@ -30,17 +32,17 @@ public:
     ~MainWindow() override;
 
     // Services for the canvas
-    void pushCommand(Command* command);
+    void pushCommand(Command* command) override;
     void updateUndoRedo();
-    void showStatus(const QString& text);
-    Entity* createPaletteEntity();
-    void clearPaletteSelection();
+    void showStatus(const QString& text) override;
+    Entity* createPaletteEntity() override;
+    void clearPaletteSelection() override;
+    void showEditMenu(QPoint globalPos) override;
+    bool handleWindowKey(const QKeyEvent* event) override;
 
-    // Whether the map differs from what was last opened or saved: the history
-    // knows for commands, the flag for edits that are no commands (mirroring,
-    // path points, drawing order, properties).
-    bool isModified() const;
-    void markModified();
+    // Whether the map differs from what was last opened or saved (MapDocument::isModified).
+    bool isModified() const { return document.isModified(); }
+    void markModified() override;
     // Asks whether to save a modified map before it goes; false when the
     // user cancels or the save does not happen.
     bool maybeSave();
@@ -93,6 +95,9 @@ public slots:
     void onHelp();
 
 public:
+    // The open map, which the canvas shows and the file commands read and write.
+    MapDocument document;
+    UndoHistory& history = document.history;
     // Qt children of the window; destroyed with it.
     MapPropertiesDialog* mapPropertiesDialog = nullptr;
     Canvas* canvas = nullptr;
@@ -114,13 +119,11 @@ public:
     QAction* mirrorVerticallyAction = nullptr;
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
-    UndoHistory history;
     QMenu* recentMenu = nullptr;
     QString currentFile;
     QString currentPath;
     QStringList recentFiles;
     QSignalMapper* recentMapper = nullptr;
-    bool modifiedOutsideHistory = false;
     // A settings file that was there but could not be read: moved aside
     // before the settings are next written to that name.
     QString refusedSettingsFile;

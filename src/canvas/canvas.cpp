@@ -1,11 +1,11 @@
 #include "canvas.h"
 
 #include "areaconstraintentity.h"
+#include "canvashost.h"
 #include "commandmoveentities.h"
 #include "commandscaleentity.h"
 #include "dummyentity.h"
 #include "entity.h"
-#include "mainwindow.h"
 #include "mapformat.h"
 #include "mapmath.h"
 #include "portalentity.h"
@@ -14,6 +14,7 @@
 #include "switchentity.h"
 
 #include <QDomElement>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -21,43 +22,17 @@
 #include <algorithm>
 #include <cmath>
 
-double Canvas::scaleFactor = 1.0;
-
-namespace {
-bool isSwitch(Entity* e)
-{
-    const QString name = e->typeName();
-    return name == QLatin1String("Switch") || name == QLatin1String("Schalter");
-}
-
-bool isWaterMarker(Entity* e)
-{
-    return e->typeName() == QLatin1String("Water");
-}
-
-// The switch whose connector comes and goes with e: e itself, or the switch a
-// DummyEntity stands for when a switch has been linked to another one. Its
-// connector stays listed then, and must not outlive the dummy's stay on the canvas.
-SwitchEntity* switchWithConnector(Entity* e)
-{
-    if (auto* dummy = dynamic_cast<DummyEntity*>(e))
-        e = dummy->wrappedEntity;
-    if (!e || !isSwitch(e))
-        return nullptr;
-    auto* sw = dynamic_cast<SwitchEntity*>(e);
-    return sw && sw->connector ? sw : nullptr;
-}
-} // namespace
-
-Canvas::Canvas(QWidget* parent)
+Canvas::Canvas(QWidget* parent, MapDocument* document)
     : QWidget(parent)
-    , backgroundBrush(Qt::white, Qt::SolidPattern)
-    , gridPen(QBrush(QColor(150, 150, 150, 255), Qt::SolidPattern), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin)
+    , ownDocument(document ? nullptr : std::make_unique<MapDocument>())
+    , document_(document ? document : ownDocument.get())
+    , selection(document_->selection)
+    , entities(document_->entities)
+    , hasWater(document_->hasWater)
+    , waterLevel(document_->waterLevel)
     , index(std::make_unique<SpatialIndex>())
 {
-    // The scroll area later re-parents the canvas to its viewport; the window is
-    // the scroll area's parent at this moment.
-    mainWindow = parent ? qobject_cast<MainWindow*>(parent->parentWidget()) : nullptr;
+    document_->setObserver(this);
     rubberBand = QRect();
     setAttribute(Qt::WA_MouseTracking);
     // Every pixel is painted here (fillBeyondMap covers the edges), so Qt
@@ -69,23 +44,14 @@ Canvas::Canvas(QWidget* parent)
 
 Canvas::~Canvas()
 {
-    // Also lets go of the entities that only the undo history still holds.
-    clearEntities();
+    // The index lets go of the entities before they may go with the document.
+    documentCleared();
+    document_->setObserver(nullptr);
 }
 
 QSize Canvas::sizeHint() const
 {
     return QSize(7000, 7000);
-}
-
-double Canvas::scale()
-{
-    return scaleFactor;
-}
-
-void Canvas::setScale(double factor)
-{
-    scaleFactor = qBound(minimumScale, factor, 1.0);
 }
 
 void Canvas::setShowGrid(bool on)
@@ -112,202 +78,10 @@ void Canvas::writeGridSettings(QDomElement& element)
     element.setAttribute(QStringLiteral("grid_size"), gridSize_);
 }
 
-int Canvas::addEntity(Entity* entity)
+void Canvas::documentCleared()
 {
-    if (!entity)
-        return entities.size() - 1;
-    if (isWaterMarker(entity)) {
-        hasWater = true;
-        waterLevel = entity->pos().y();
-        update();
-        return entities.size() - 1;
-    }
-    entities.append(entity);
-    updateEntityArea(entity);
-    if (SwitchEntity* sw = switchWithConnector(entity)) {
-        entities.append(sw->connector);
-        updateEntityArea(sw->connector);
-    }
-    entitiesChanged();
-    return entities.size() - 1;
-}
-
-void Canvas::removeEntity(Entity* entity)
-{
-    if (!entity)
-        return;
-    if (isWaterMarker(entity))
-        update();
-    else if (entities.contains(entity))
-        updateEntityArea(entity);
-    entities.removeAll(entity);
-    entitiesChanged();
-    if (isWaterMarker(entity)) {
-        // The marker is no entity of the map: taking it off takes away the water
-        // surface it set, and nothing else.
-        if (hasWater && waterLevel == entity->pos().y()) {
-            hasWater = false;
-            waterLevel = 0;
-        }
-        return;
-    }
-    if (auto* dummy = dynamic_cast<DummyEntity*>(entity)) {
-        Entity* target = dummy->wrappedEntity;
-        if (target && target->connectedSwitch)
-            target->connectedSwitch->disconnect(target);
-    }
-    if (SwitchEntity* sw = switchWithConnector(entity)) {
-        updateEntityArea(sw->connector);
-        entities.removeAll(sw->connector);
-    }
-}
-
-bool Canvas::controls(Entity* from, Entity* to)
-{
-    QSet<Entity*> seen;
-    QList<Entity*> pending{from};
-    while (!pending.isEmpty()) {
-        Entity* e = pending.takeLast();
-        if (e == to)
-            return true;
-        if (!e || seen.contains(e))
-            continue;
-        seen.insert(e);
-        if (auto* sw = dynamic_cast<SwitchEntity*>(e)) {
-            for (Entity* target : qAsConst(sw->targets))
-                pending.append(target);
-        }
-    }
-    return false;
-}
-
-bool Canvas::isOnCanvas(Entity* entity) const
-{
-    if (!entity)
-        return false;
-    for (Entity* e : entities) {
-        if (e == entity)
-            return true;
-        if (auto* dummy = dynamic_cast<DummyEntity*>(e); dummy && dummy->wrappedEntity == entity)
-            return true;
-    }
-    return false;
-}
-
-SwitchEntity* Canvas::linkedSwitch(Entity* entity)
-{
-    auto* dummy = dynamic_cast<DummyEntity*>(entity);
-    if (!dummy || !dummy->wrappedEntity)
-        return nullptr;
-    return dummy->wrappedEntity->connectedSwitch;
-}
-
-void Canvas::restoreLink(Entity* entity, SwitchEntity* sw, int targetIndex)
-{
-    auto* dummy = dynamic_cast<DummyEntity*>(entity);
-    if (!dummy || !sw || !dummy->wrappedEntity || dummy->wrappedEntity->connectedSwitch)
-        return;
-    // The switch may itself be off the canvas for now (its deletion not yet
-    // undone): the link is restored all the same, so that it is there again
-    // once the switch comes back, in whichever order the steps are undone.
-    if (!entities.contains(dummy) || controls(dummy->wrappedEntity, sw))
-        return;
-    sw->insertTarget(targetIndex, dummy->wrappedEntity);
-}
-
-namespace {
-int indexIn(const QLinkedList<Entity*>& list, Entity* e)
-{
-    int index = 0;
-    for (Entity* listed : list) {
-        if (listed == e)
-            return index;
-        ++index;
-    }
-    return -1;
-}
-
-void insertAt(QLinkedList<Entity*>& list, int index, Entity* e)
-{
-    if (index < 0 || index >= list.size()) {
-        list.append(e);
-        return;
-    }
-    auto it = list.begin();
-    std::advance(it, index);
-    list.insert(it, e);
-}
-} // namespace
-
-QVector<Canvas::ListSlot> Canvas::takeEntity(Entity* entity)
-{
-    QVector<ListSlot> places;
-    if (!entity)
-        return places;
-    const int index = indexIn(entities, entity);
-    if (index >= 0)
-        places.append(ListSlot{index, entity});
-    if (SwitchEntity* sw = switchWithConnector(entity)) {
-        const int connectorIndex = indexIn(entities, sw->connector);
-        if (connectorIndex >= 0)
-            places.append(ListSlot{connectorIndex, sw->connector});
-    }
-    std::sort(places.begin(), places.end(), [](const ListSlot& a, const ListSlot& b) { return a.index < b.index; });
-    removeEntity(entity);
-    return places;
-}
-
-void Canvas::putBack(Entity* entity, const QVector<ListSlot>& places)
-{
-    if (!entity)
-        return;
-    // The water marker is no listed entry; putting it back sets the water again.
-    if (places.isEmpty()) {
-        if (isWaterMarker(entity))
-            addEntity(entity);
-        return;
-    }
-    // Ascending, so that each index means what it meant when it was taken.
-    for (const ListSlot& slot : places) {
-        insertAt(entities, slot.index, slot.entity);
-        updateEntityArea(slot.entity);
-    }
-    entitiesChanged();
-}
-
-int Canvas::replaceListed(Entity* from, Entity* to, int index)
-{
-    const int was = indexIn(entities, from);
-    entities.removeAll(from);
-    insertAt(entities, index, to);
-    for (QLinkedList<Entity*>* list : {&selection, &movingEntities}) {
-        for (Entity*& e : *list) {
-            if (e == from)
-                e = to;
-        }
-    }
-    if (mainWindow)
-        mainWindow->history.replaceEntity(from, to);
-    entitiesChanged();
-    updateEntityArea(to);
-    return was;
-}
-
-void Canvas::clearEntities()
-{
-    // Connectors belong to their switches. Everything else on the list is ours:
-    // decide what to destroy before destroying anything, so that no entry is
-    // looked at after a switch or dummy has taken objects of its own with it.
-    QList<Entity*> owned;
-    owned.reserve(entities.size());
-    for (Entity* e : qAsConst(entities)) {
-        if (e->kind() != KindConnector)
-            owned.append(e);
-    }
-    selection.clear();
     movingEntities.clear();
-    entities.clear();
-    // Nothing below may report to the index while it goes.
+    // Nothing may report to the index while the entities go.
     forgetIndex();
     resizeTarget = nullptr;
     linkSource = nullptr;
@@ -317,36 +91,55 @@ void Canvas::clearEntities()
     pendingMove = nullptr;
     delete pendingScale;
     pendingScale = nullptr;
-    qDeleteAll(owned);
 }
 
-void Canvas::clearMap()
+void Canvas::layoutSizeChanged()
 {
-    clearEntities();
-    hasWater = false;
-    waterLevel = 0;
-    if (sizeBeforeGrowth.isValid()) {
-        resize(sizeBeforeGrowth);
-        sizeBeforeGrowth = QSize();
+    resize(document_->layoutSize());
+}
+
+void Canvas::resizeEvent(QResizeEvent* event)
+{
+    // The canvas spans the layout the reader centres content in.
+    document_->setLayoutSize(size());
+    QWidget::resizeEvent(event);
+}
+
+void Canvas::readMap(const QDomDocument& document)
+{
+    document_->setLayoutSize(size());
+    document_->readMap(document);
+}
+
+void Canvas::entityReplaced(Entity* from, Entity* to)
+{
+    for (Entity*& e : movingEntities) {
+        if (e == from)
+            e = to;
     }
-    update();
 }
 
-void Canvas::growToShow(qint64 right, qint64 bottom)
+void Canvas::addEntitiesInUse(QList<Entity*>& inUse)
 {
-    // Room to go on building beyond the last object; and a bound, as a canvas
-    // of the far limits of int could neither be painted nor held.
-    const qint64 margin = 640;
-    const qint64 limit = 1 << 16;
-    auto wanted = [&](qint64 end, int current) {
-        return end <= current ? current : int(qMax<qint64>(current, qMin(limit, end + margin)));
-    };
-    const QSize grown(wanted(right, width()), wanted(bottom, height()));
-    if (grown == size())
-        return;
-    if (!sizeBeforeGrowth.isValid())
-        sizeBeforeGrowth = size();
-    resize(grown);
+    for (Entity* e : qAsConst(movingEntities))
+        inUse.append(e);
+    if (resizeTarget)
+        inUse.append(resizeTarget);
+    // linkSource keeps the last gesture's connector; only a link being dragged holds it.
+    if (linking && linkSource)
+        inUse.append(linkSource);
+    if (pendingMove)
+        inUse += pendingMove->referencedEntities();
+    if (pendingScale)
+        inUse += pendingScale->referencedEntities();
+}
+
+void Canvas::entitiesReleased(const std::function<bool(Entity*)>& isReleased)
+{
+    if (draggedPathPoint && !selection.isEmpty() && isReleased(selection.first()))
+        draggedPathPoint = nullptr;
+    if (linkSource && isReleased(linkSource))
+        linkSource = nullptr;
 }
 
 void Canvas::showContent()
@@ -374,39 +167,9 @@ void Canvas::showContent()
          offset(extent.top, extent.bottom, viewport->height(), height()));
 }
 
-void Canvas::clearSelectionFlags()
-{
-    for (Entity* e : qAsConst(selection))
-        e->setSelected(false);
-    selection.clear();
-}
-
-void Canvas::selectOnly(Entity* entity)
-{
-    clearSelectionFlags();
-    if (entity) {
-        entity->setSelected(true);
-        selection.append(entity);
-    }
-}
-
-void Canvas::setSelection(const QLinkedList<Entity*>& list)
-{
-    clearSelectionFlags();
-    for (Entity* e : list) {
-        e->setSelected(true);
-        selection.append(e);
-    }
-}
-
-QLinkedList<Entity*> Canvas::selectedEntities() const
-{
-    return selection;
-}
-
 void Canvas::selectInRubberBand()
 {
-    clearSelectionFlags();
+    document_->clearSelection();
     const QRect band = rubberBand.normalized();
     // Only entities the band touches can lie inside it; the index hands them
     // over in drawing order.
@@ -477,9 +240,9 @@ void Canvas::fillBeyondMap(QPainter& painter) const
     const int coveredWidth = int(int(width() / s) * s);
     const int coveredHeight = int(int(height() / s) * s);
     if (coveredWidth < width())
-        painter.fillRect(QRect(coveredWidth, 0, width() - coveredWidth, height()), backgroundBrush);
+        painter.fillRect(QRect(coveredWidth, 0, width() - coveredWidth, height()), MapRenderer::backgroundBrush());
     if (coveredHeight < height())
-        painter.fillRect(QRect(0, coveredHeight, width(), height() - coveredHeight), backgroundBrush);
+        painter.fillRect(QRect(0, coveredHeight, width(), height() - coveredHeight), MapRenderer::backgroundBrush());
 }
 
 void Canvas::paintMap(QPainter& painter, QSize pixelSize, bool withGrid)
@@ -507,7 +270,7 @@ void Canvas::paintArea(QPainter& painter, QSize pixelSize, bool withGrid, const 
     const double mapHeight = pixelSize.height() / s;
     const int areaWidth = int(mapWidth);
     const int areaHeight = int(mapHeight);
-    painter.fillRect(QRect(0, 0, areaWidth, areaHeight), backgroundBrush);
+    MapRenderer::fillBackground(painter, QSize(areaWidth, areaHeight));
 
     QVector<QRect> mapAreas;
     QRect reach;
@@ -517,19 +280,9 @@ void Canvas::paintArea(QPainter& painter, QSize pixelSize, bool withGrid, const 
         reach = reach.isNull() ? area : reach.united(area);
     }
 
-    if (withGrid) {
-        painter.setPen(gridPen);
-        // Lines nowhere near the exposed part are left out; the others are drawn whole.
-        const bool all = !cullPainting;
-        for (qint64 x = 0; x < mapWidth; x += gridSize_) {
-            if (all || (x >= reach.left() && x <= reach.right()))
-                painter.drawLine(QPointF(x, 0), QPointF(x, areaHeight));
-        }
-        for (qint64 y = 0; y < mapHeight; y += gridSize_) {
-            if (all || (y >= reach.top() && y <= reach.bottom()))
-                painter.drawLine(QPointF(0, y), QPointF(areaWidth, y));
-        }
-    }
+    // Lines nowhere near the exposed part are left out; the others are drawn whole.
+    if (withGrid && (!cullPainting || !reach.isNull()))
+        MapRenderer::paintGrid(painter, QSizeF(mapWidth, mapHeight), gridSize_, cullPainting ? reach : QRect());
 
     paintEntities(painter, mapAreas);
 
@@ -542,10 +295,7 @@ void Canvas::paintArea(QPainter& painter, QSize pixelSize, bool withGrid, const 
         painter.setBrush(Qt::NoBrush);
     }
 
-    if (hasWater && waterLevel < areaHeight) {
-        const QRect band(QPoint(0, waterLevel), QPoint(areaWidth - 1, areaHeight - 1));
-        painter.fillRect(band, QColor(50, 100, 255, 80));
-    }
+    MapRenderer::paintWater(painter, *document_, QSize(areaWidth, areaHeight));
 
     if (linking) {
         if (auto* connector = dynamic_cast<ConnectorEntity*>(linkSource); connector && connector->switchEntity) {

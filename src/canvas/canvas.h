@@ -1,6 +1,9 @@
 #pragma once
 
+#include "documentobserver.h"
 #include "entity.h"
+#include "mapdocument.h"
+#include "maprenderer.h"
 
 #include <QBrush>
 #include <QHash>
@@ -14,37 +17,34 @@
 #include <functional>
 #include <memory>
 
+class CanvasHost;
 class Command;
 class CommandMoveEntities;
 class CommandScaleEntity;
 class Entity;
-class MainWindow;
-class QDomDocument;
-class QDomElement;
-class QDomNamedNodeMap;
-class QDomNode;
-class QDomNodeList;
 class SpatialIndex;
 class SwitchEntity;
-namespace MapFormat {
-struct Shift;
-}
 
-// The editing surface: every entity of the open map in drawing order (back to
-// front), the selection, the grid options, the water surface and the state of
-// the mouse gestures. Its code is grouped by subject: state and painting here,
-// input in canvasinput.cpp, the index that painting and hit testing ask in
-// canvasindex.cpp, the map reader and writer and the drawing order in src/map/.
-class Canvas : public QWidget, private EntityWatcher
+// The editing surface: shows a MapDocument and edits it through the mouse
+// and the keyboard. It holds the grid options and the state of the mouse
+// gestures; the map itself (entities in drawing order, selection, water,
+// properties, history) is the document's, and the members of the same names
+// here forward to it. Its code is grouped by subject: state and painting
+// here, input in canvasinput.cpp, the index that painting and hit testing ask
+// in canvasindex.cpp.
+class Canvas : public QWidget, private EntityWatcher, private DocumentObserver
 {
 public:
-    explicit Canvas(QWidget* parent);
+    // Shows document, or a document of its own when none is given.
+    explicit Canvas(QWidget* parent, MapDocument* document = nullptr);
     ~Canvas() override;
 
+    MapDocument* document() const { return document_; }
+
     QSize sizeHint() const override;
-    static double scale();
-    static void setScale(double factor);
-    static constexpr double minimumScale = 0.1;
+    static double scale() { return MapRenderer::scale(); }
+    static void setScale(double factor) { MapRenderer::setScale(factor); }
+    static constexpr double minimumScale = MapRenderer::minimumScale;
 
     // Grid options
     void setShowGrid(bool on);
@@ -57,85 +57,51 @@ public:
     int gridSize() const { return gridSize_; }
     void writeGridSettings(QDomElement& element);
 
-    // Entity list
-    int addEntity(Entity* entity);
-    void removeEntity(Entity* entity);
-    void clearMap();
-    // An entity is on the canvas when it is listed or stands behind a listed DummyEntity.
-    bool isOnCanvas(Entity* entity) const;
-
-    // Link bookkeeping for the commands. Taking a DummyEntity off the canvas
-    // unlinks its target; linkedSwitch tells beforehand which switch that was
-    // (null for anything but a linked dummy), and restoreLink connects the target
-    // again once the dummy is back, provided the switch is on the canvas and the
-    // target has not been linked elsewhere meanwhile.
-    static SwitchEntity* linkedSwitch(Entity* entity);
-    void restoreLink(Entity* entity, SwitchEntity* sw, int targetIndex);
-
-    // Where entries stood in `entities`, so that taking an entity off the
-    // canvas can be undone without changing the drawing order.
-    struct ListSlot {
-        int index;
-        Entity* entity;
-    };
-    // removeEntity, telling where the removed entries (the entity and its
-    // switch's connector) stood.
-    QVector<ListSlot> takeEntity(Entity* entity);
-    // Puts back what takeEntity took, each entry where it stood.
-    void putBack(Entity* entity, const QVector<ListSlot>& places);
-    // Puts `to` in the list in the place of `from` (at `index` when it is not
-    // -1, else at the front end), and makes the selection, the gesture and the
-    // recorded steps follow it. Returns where `from` stood.
-    int replaceListed(Entity* from, Entity* to, int index);
-    // Whoever reorders or refills `entities` directly (the reader, the drawing
-    // order) calls this, so that painting and hit testing see the new list.
+    // The document's entity list (MapDocument has the details).
+    int addEntity(Entity* entity) { return document_->addEntity(entity); }
+    void removeEntity(Entity* entity) { document_->removeEntity(entity); }
+    void clearMap() { document_->clearMap(); }
+    bool isOnCanvas(Entity* entity) const { return document_->contains(entity); }
+    static SwitchEntity* linkedSwitch(Entity* entity) { return MapDocument::linkedSwitch(entity); }
+    using ListSlot = MapDocument::ListSlot;
+    // Whoever reorders or refills `entities` directly calls this, so that
+    // painting and hit testing see the new list.
     void entitiesChanged();
-    // A switch target whose switch is off the canvas (its placement undone, say)
-    // would be neither painted nor saved by anyone: its dummy stands in for it.
-    // present: every listed entity and every target reached through a listed dummy.
-    QSet<Entity*> presentEntities();
-    static Entity* orphanedTarget(Entity* listed, const QSet<Entity*>& present);
-    // True when `from` is `to` or controls it, directly or through other switches.
-    static bool controls(Entity* from, Entity* to);
+    QSet<Entity*> presentEntities() { return document_->presentEntities(); }
+    static Entity* orphanedTarget(Entity* listed, const QSet<Entity*>& present)
+    {
+        return MapDocument::orphanedTarget(listed, present);
+    }
+    static bool controls(Entity* from, Entity* to) { return MapDocument::controls(from, to); }
 
     // Selection
-    void selectOnly(Entity* entity);
-    void setSelection(const QLinkedList<Entity*>& list);
-    QLinkedList<Entity*> selectedEntities() const;
+    void selectOnly(Entity* entity) { document_->selectOnly(entity); }
+    void setSelection(const QLinkedList<Entity*>& list) { document_->setSelection(list); }
+    QLinkedList<Entity*> selectedEntities() const { return selection; }
     void selectInRubberBand();
     Entity* entityAt(QPoint p);
 
-    // Map reader (src/map/mapreader.cpp)
+    // Reading and writing the document through the canvas, as the editor's
+    // Open and Save do.
+    // Reads into the document laid out at the canvas's size.
     void readMap(const QDomDocument& document);
-    void readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>& targetList, SwitchEntity* owner);
-    void readExtraAttributes(Entity* entity, const QDomNamedNodeMap& attributes);
-    void readBoxPath(const QDomElement& element, Entity* box);
-    QRect boundingRect();
-    void moveAll(int dx, int dy);
-    // Makes the canvas reach at least to right and bottom (map units, one past
-    // the content), within a limit; clearMap gives it its earlier size back.
-    void growToShow(qint64 right, qint64 bottom);
-
-    // Map writer (src/map/mapwriter.cpp)
+    void readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>& targetList, SwitchEntity* owner)
+    {
+        document_->readEntityElements(nodes, targetList, owner);
+    }
+    QRect boundingRect() const { return document_->boundingRect(); }
     void writeMap(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
-                  QDomElement& vontrelsNode, QDomElement& imagesNode);
-    // Takes each element of the map with the section it belongs to.
-    using MapElementSink = std::function<void(EntityKind section, const QDomElement& element)>;
-    // What writeMap writes, without the sections: sets root's attributes,
-    // sets shift to what writeMap would move the sections by, then hands the
-    // elements to sink in file order within each section, their coordinates
-    // still where the canvas has them. Save writes each element's text as it
-    // comes rather than keeping a whole document.
-    void writeMapElements(QDomDocument& document, QDomElement& root, MapFormat::Shift& shift,
-                          const MapElementSink& sink);
-    static void shiftCoordinates(QDomNode node, int dx, int dy);
+                  QDomElement& vontrelsNode, QDomElement& imagesNode)
+    {
+        document_->writeMap(document, root, entitiesNode, vontrelsNode, imagesNode);
+    }
 
-    // Drawing order (src/map/drawingorder.cpp)
-    void sortEntities();
-    void moveUp();
-    void moveDown();
-    void moveToTop();
-    void moveToBottom();
+    // Drawing order
+    void sortEntities() { document_->sortEntities(); }
+    void moveUp() { document_->moveUp(); }
+    void moveDown() { document_->moveDown(); }
+    void moveToTop() { document_->moveToTop(); }
+    void moveToBottom() { document_->moveToBottom(); }
 
     // Mirroring (canvasinput.cpp)
     void mirrorHorizontally();
@@ -160,6 +126,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 public:
@@ -183,15 +150,23 @@ public:
     // entities keep their offsets; an unaligned one lands on the grid first.
     QPoint dragPlacementFor(Entity* entity, QPoint start, QPoint travel) const;
 
-    // State. Lists hold non-owning pointers except `entities`, whose entries the
-    // canvas owns (switch connectors excepted: their switch owns them).
-    QLinkedList<Entity*> selection;
+private:
+    // Declared before the members that refer into the document.
+    std::unique_ptr<MapDocument> ownDocument;
+    MapDocument* document_ = nullptr;
+
+public:
+    // State. The document's selection, entity list and water, under the names
+    // the editor has always used; lists hold non-owning pointers.
+    QLinkedList<Entity*>& selection;
+    QLinkedList<Entity*>& entities;
+    bool& hasWater;
+    int& waterLevel;
     int gridSize_ = 32;
     bool useGrid_ = true;
     bool snapBottom = true;
     bool snapRight = false;
     bool showGrid_ = true;
-    bool hasWater = false;
     bool rubberBandActive = false;
     bool dragMoved = false;
     bool panning = false;
@@ -199,7 +174,6 @@ public:
     bool linking = false;
     Entity* linkSource = nullptr;
     Entity* resizeTarget = nullptr;
-    int waterLevel = 0;
     int resizeHandle = 8;
     QPoint* draggedPathPoint = nullptr;
     CommandMoveEntities* pendingMove = nullptr; // owned until pushed
@@ -209,19 +183,20 @@ public:
     QPoint pathPointGrabOffset;
     QPoint pathPointStart; // where the dragged point was at the press
     QLinkedList<Entity*> movingEntities;
-    QLinkedList<Entity*> entities;
-    MainWindow* mainWindow = nullptr;
-    QBrush backgroundBrush;
-    QPen gridPen;
-    // The size the canvas had before a map too large for it made it grow;
-    // invalid while it has not grown.
-    QSize sizeBeforeGrowth;
+    CanvasHost* host = nullptr; // not owned: the window around the canvas, if any
     // Off, every paint draws every entity whatever it exposes; tests compare the two.
     bool cullPainting = true;
 
 private:
-    void clearEntities();
-    void clearSelectionFlags();
+    // DocumentObserver
+    void entityListChanged() override;
+    void entityAreaChanged(Entity* entity) override { updateEntityArea(entity); }
+    void mapChanged() override { update(); }
+    void documentCleared() override;
+    void layoutSizeChanged() override;
+    void entityReplaced(Entity* from, Entity* to) override;
+    void addEntitiesInUse(QList<Entity*>& inUse) override;
+    void entitiesReleased(const std::function<bool(Entity*)>& isReleased) override;
 
     // Index (canvasindex.cpp). Entities report their changes; the index is
     // brought up to date lazily, before painting or hit testing, and the areas
@@ -239,7 +214,7 @@ private:
     void forIdsOf(Entity* entity, Visit&& visit) const;
     // Listed here, or a target standing in through a listed dummy.
     bool isPresent(Entity* entity) const;
-    // orphanedTarget, with presence as the index knows it.
+    // MapDocument::orphanedTarget, with presence as the index knows it.
     Entity* orphanOf(Entity* listed) const;
     void updateEntityArea(Entity* entity);
     void forgetIndex();
@@ -293,6 +268,4 @@ private:
     void record(Command* command);
     void markModified();
     void selectAll();
-
-    static double scaleFactor;
 };

@@ -85,6 +85,11 @@ Entity* ownerOfHalf(Entity* e)
 
 void Canvas::entitiesChanged()
 {
+    entityListChanged();
+}
+
+void Canvas::entityListChanged()
+{
     orderChanged = true;
     scheduleFlush();
 }
@@ -112,11 +117,6 @@ bool Canvas::isPresent(Entity* entity) const
     bool listed = false;
     forIdsOf(entity, [&](int) { listed = true; });
     return listed || dummiesOf.contains(entity);
-}
-
-Entity* Canvas::orphanedTarget(Entity* listed, const QSet<Entity*>& present)
-{
-    return orphanOfDummy(listed, [&](Entity* sw) { return present.contains(sw); });
 }
 
 Entity* Canvas::orphanOf(Entity* listed) const
@@ -233,20 +233,6 @@ void Canvas::ensureIndexed()
         reindexChanged();
     if (orderChanged)
         rebuildIndex();
-}
-
-QSet<Entity*> Canvas::presentEntities()
-{
-    // Made from the list when asked (a save): the index answers the same
-    // question per entity without keeping a set of the whole map.
-    QSet<Entity*> listed;
-    listed.reserve(entities.size());
-    for (Entity* e : qAsConst(entities)) {
-        listed.insert(e);
-        if (Entity* target = targetOfDummy(e))
-            listed.insert(target);
-    }
-    return listed;
 }
 
 void Canvas::rebuildIndex()
@@ -425,11 +411,8 @@ QPen Canvas::penBefore(QPainter& painter, int id, int lastPainted, const QPen& s
 void Canvas::paintEntities(QPainter& painter, const QVector<QRect>& mapAreas)
 {
     if (!cullPainting) {
-        for (Entity* e : qAsConst(entities)) {
-            e->paint(&painter);
-            if (Entity* target = orphanOf(e))
-                target->paint(&painter);
-        }
+        for (Entity* e : qAsConst(entities))
+            MapRenderer::paintListed(painter, e, orphanOf(e));
         return;
     }
     QVector<int> ids;
@@ -455,9 +438,7 @@ void Canvas::paintEntities(QPainter& painter, const QVector<QRect>& mapAreas)
         Entity* orphan = e->kind() == KindNone ? orphanOf(e) : nullptr;
         if (last != id - 1 && readsIncomingPen(orphan ? orphan : e))
             painter.setPen(penBefore(painter, id, last, startPen));
-        e->paint(&painter);
-        if (orphan)
-            orphan->paint(&painter);
+        MapRenderer::paintListed(painter, e, orphan);
         last = id;
     }
 }

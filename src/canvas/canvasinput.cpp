@@ -2,6 +2,7 @@
 #include "canvas.h"
 
 #include "areaconstraintentity.h"
+#include "canvashost.h"
 #include "commandaddentity.h"
 #include "commandlinkentity.h"
 #include "commanddeleteentity.h"
@@ -10,7 +11,6 @@
 #include "dummyentity.h"
 #include "entity.h"
 #include "imageentity.h"
-#include "mainwindow.h"
 #include "mapmath.h"
 #include "path.h"
 #include "portalentity.h"
@@ -111,7 +111,7 @@ void Canvas::pressLeft(QPoint p, Qt::KeyboardModifiers modifiers)
     movingEntities.clear();
     resizeTarget = nullptr;
     resizeHandle = HandleNone;
-    Entity* created = mainWindow ? mainWindow->createPaletteEntity() : nullptr;
+    Entity* created = host ? host->createPaletteEntity() : nullptr;
     if (created)
         placeFromPalette(created, p, modifiers);
     else
@@ -133,7 +133,7 @@ void Canvas::addPathPoint(QPoint p)
 void Canvas::startResize(Entity* entity)
 {
     resizeTarget = entity;
-    pendingScale = new CommandScaleEntity(this, entity, entity->pos(), entity->size(), entity->pos(), entity->size());
+    pendingScale = new CommandScaleEntity(document_, entity, entity->pos(), entity->size(), entity->pos(), entity->size());
 }
 
 void Canvas::startLink(Entity* connector)
@@ -145,7 +145,7 @@ void Canvas::startLink(Entity* connector)
 void Canvas::startMove(QPoint p)
 {
     movingEntities = selection;
-    pendingMove = new CommandMoveEntities(this, movingEntities);
+    pendingMove = new CommandMoveEntities(document_, movingEntities);
     pendingMove->setStartPoint(p);
 }
 
@@ -201,21 +201,18 @@ QPoint Canvas::dragPlacementFor(Entity* entity, QPoint start, QPoint travel) con
 
 void Canvas::placeFromPalette(Entity* entity, QPoint p, Qt::KeyboardModifiers modifiers)
 {
-    record(new CommandAddEntity(this, entity, placementFor(entity, p)));
+    record(new CommandAddEntity(document_, entity, placementFor(entity, p)));
     // Holding Ctrl keeps the entry, so that every further press places another one.
-    if (!(modifiers & Qt::ControlModifier) && mainWindow)
-        mainWindow->clearPaletteSelection();
+    if (!(modifiers & Qt::ControlModifier) && host)
+        host->clearPaletteSelection();
 }
 
 void Canvas::record(Command* command)
 {
-    if (mainWindow) {
-        mainWindow->pushCommand(command);
-        return;
-    }
-    // Without a window there is no history to own the command: perform it and let it go.
-    command->redo();
-    delete command;
+    if (host)
+        host->pushCommand(command);
+    else
+        document_->history.push(command);
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent* event)
@@ -223,14 +220,16 @@ void Canvas::mouseMoveEvent(QMouseEvent* event)
     const QPoint pixel = roundHalfUp(event->localPos());
     const QPoint p = mapPoint(event->localPos());
     mousePos = p;
-    if (mainWindow)
-        mainWindow->showStatus(QStringLiteral("x=%1 y=%2").arg(pixel.x()).arg(pixel.y()));
+    if (host)
+        host->showStatus(QStringLiteral("x=%1 y=%2").arg(pixel.x()).arg(pixel.y()));
 
     if (event->buttons() & Qt::LeftButton) {
         // The entities report what they changed; only the overlays are repainted from here.
         if (!movingEntities.isEmpty()) {
             if (pendingMove)
-                pendingMove->dragTo(p);
+                pendingMove->dragTo(p, [this](Entity* e, QPoint start, QPoint travel) {
+                    return dragPlacementFor(e, start, travel);
+                });
             dragMoved = true;
         } else if (resizeTarget) {
             dragMoved = false;
@@ -374,7 +373,7 @@ void Canvas::finishLink(QPoint p)
     Entity* target = entityAt(p);
     if (!sw || !acceptsLink(sw, target))
         return;
-    record(new CommandLinkEntity(this, sw, target));
+    record(new CommandLinkEntity(document_, sw, target));
 }
 
 bool Canvas::acceptsLink(SwitchEntity* sw, Entity* target) const
@@ -444,12 +443,12 @@ void Canvas::wheelEvent(QWheelEvent* event)
         zoom = 0.1;
     else if (zoom >= 1.0)
         zoom = 1.0;
-    scaleFactor = zoom;
+    setScale(zoom);
 
     QString text;
     QTextStream(&text) << "scale=" << zoom;
-    if (mainWindow)
-        mainWindow->showStatus(text);
+    if (host)
+        host->showStatus(text);
 
     // Scaling the offset keeps the map point at the viewport's top-left corner in place.
     move(int(x() / s * zoom), int(y() / s * zoom));
@@ -476,27 +475,8 @@ void Canvas::keyPressEvent(QKeyEvent* event)
         writeLine("paste\n");
         return;
     }
-    struct WindowKey {
-        QKeySequence::StandardKey key;
-        void (MainWindow::*slot)();
-    };
-    static const WindowKey windowKeys[] = {
-        {QKeySequence::Undo, &MainWindow::onUndo},
-        {QKeySequence::Redo, &MainWindow::onRedo},
-        {QKeySequence::New, &MainWindow::newMap},
-        {QKeySequence::Open, qOverload<>(&MainWindow::openMap)},
-        {QKeySequence::Save, &MainWindow::saveMap},
-        {QKeySequence::SaveAs, &MainWindow::saveMapAs},
-        {QKeySequence::HelpContents, &MainWindow::onHelp},
-        {QKeySequence::Quit, &MainWindow::onQuit},
-    };
-    for (const WindowKey& windowKey : windowKeys) {
-        if (event->matches(windowKey.key)) {
-            if (mainWindow)
-                (mainWindow->*windowKey.slot)();
-            return;
-        }
-    }
+    if (host && host->handleWindowKey(event))
+        return;
     if (event->matches(QKeySequence::SelectAll))
         selectAll();
 }
@@ -509,7 +489,7 @@ void Canvas::deleteSelection()
         abandonGesture();
         return;
     }
-    auto* command = new CommandDeleteEntity(this, selection);
+    auto* command = new CommandDeleteEntity(document_, selection);
     if (command->entities.isEmpty()) {
         delete command;
         return;
@@ -548,8 +528,10 @@ void Canvas::abandonGesture()
 
 void Canvas::markModified()
 {
-    if (mainWindow)
-        mainWindow->markModified();
+    if (host)
+        host->markModified();
+    else
+        document_->markModified();
 }
 
 void Canvas::selectAll()
@@ -565,15 +547,15 @@ void Canvas::selectAll()
 void Canvas::keyReleaseEvent(QKeyEvent* event)
 {
     // Releasing Ctrl ends placing one entity after another.
-    if (event->key() == Qt::Key_Control && mainWindow)
-        mainWindow->clearPaletteSelection();
+    if (event->key() == Qt::Key_Control && host)
+        host->clearPaletteSelection();
 }
 
 void Canvas::contextMenuEvent(QContextMenuEvent* event)
 {
     selectOnly(entityAt(mapPoint(event->pos())));
-    if (mainWindow && mainWindow->editMenu)
-        mainWindow->editMenu->exec(QCursor::pos());
+    if (host)
+        host->showEditMenu(QCursor::pos());
 }
 
 namespace {

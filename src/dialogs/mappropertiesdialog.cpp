@@ -2,6 +2,7 @@
 
 #include "dialogform.h"
 #include "difficultywidget.h"
+#include "mapdocument.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -10,29 +11,13 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTextEdit>
-#include <cstdlib>
-#include <limits>
 
-MapPropertiesDialog::MapPropertiesDialog(QWidget* parent)
+MapPropertiesDialog::MapPropertiesDialog(QWidget* parent, MapDocument* document)
     : QDialog(parent)
+    , ownDocument(document ? nullptr : std::make_unique<MapDocument>())
+    , document_(document ? document : ownDocument.get())
 {
-    values.name = QStringLiteral("new map");
-    values.author = QStringLiteral("Quillmoor Works");
-    values.bgm = QString();
-    values.difficulty = 3;
-    values.description = QStringLiteral("a new level");
-    values.pointsNeeded = 100;
-    values.visible = true;
-    values.unlocked = false;
-    values.completed = false;
-    values.date = QDate::currentDate();
-    values.version = 0;
-    values.xAdjust = 0;
-    values.yAdjust = 0;
-    // The generator is never seeded, so new maps get the same seeds in every run.
-    values.seed = std::rand() % 32768;
-    values.mapFormat = 1;
-
+    const MapProperties& values = document_->properties();
     nameLabel = new QLabel(QStringLiteral("Map name:"), this);
     authorLabel = new QLabel(QStringLiteral("Author:"), this);
     bgmLabel = new QLabel(QStringLiteral("Background music:"), this);
@@ -101,8 +86,9 @@ MapPropertiesDialog::MapPropertiesDialog(QWidget* parent)
 
 MapPropertiesDialog::~MapPropertiesDialog() = default;
 
-MapProperties MapPropertiesDialog::properties()
+MapProperties MapPropertiesDialog::properties() const
 {
+    MapProperties values = document_->properties();
     values.name = nameEdit->text();
     values.author = authorEdit->text();
     values.bgm = bgmEdit->text();
@@ -112,19 +98,21 @@ MapProperties MapPropertiesDialog::properties()
     values.visible = visibleBox->isChecked();
     values.unlocked = unlockedBox->isChecked();
     values.completed = completedBox->isChecked();
-    values.date = QDate::currentDate();
     values.seed = seedEdit->text().toInt();
     values.xAdjust = xAdjustEdit->text().toInt();
     values.yAdjust = yAdjustEdit->text().toInt();
-    // A map at the top of the range stays there rather than wrapping round.
-    if (values.version < std::numeric_limits<int>::max())
-        ++values.version;
     return values;
 }
 
 void MapPropertiesDialog::setProperties(const MapProperties& properties)
 {
-    values = properties;
+    document_->setProperties(properties);
+    refresh();
+}
+
+void MapPropertiesDialog::refresh()
+{
+    const MapProperties& values = document_->properties();
     nameEdit->setText(values.name);
     authorEdit->setText(values.author);
     bgmEdit->setText(values.bgm);
@@ -144,8 +132,10 @@ void MapPropertiesDialog::setProperties(const MapProperties& properties)
 
 void MapPropertiesDialog::showEvent(QShowEvent* event)
 {
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        refresh();
         shownFields = currentFields();
+    }
     QDialog::showEvent(event);
 }
 
@@ -153,6 +143,8 @@ void MapPropertiesDialog::accept()
 {
     const bool changed = !(currentFields() == shownFields);
     shownFields = currentFields();
+    if (changed)
+        document_->setProperties(properties());
     QDialog::accept();
     if (changed && onEdited)
         onEdited();

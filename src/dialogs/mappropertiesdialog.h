@@ -5,8 +5,10 @@
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class DifficultyWidget;
+class MapDocument;
 class QCheckBox;
 class QGridLayout;
 class QLabel;
@@ -14,16 +16,21 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 
-// Edits the open map's properties and holds them between reading and writing.
+// Edits a document's properties record. Showing the dialog shows the record;
+// Ok writes what was typed into it as one change, Cancel leaves it.
 class MapPropertiesDialog : public QDialog
 {
 public:
-    explicit MapPropertiesDialog(QWidget* parent);
+    // Edits document's record, or that of a document of its own when none is given.
+    explicit MapPropertiesDialog(QWidget* parent, MapDocument* document = nullptr);
     ~MapPropertiesDialog() override;
 
-    // Takes the widgets' contents, stamps today's date and raises the version.
-    MapProperties properties();
+    // The record with the widgets' contents in place of the fields they show.
+    MapProperties properties() const;
+    // Makes properties the document's record and shows it.
     void setProperties(const MapProperties& properties);
+    // Shows the document's record as it is now.
+    void refresh();
 
     // Only Ok keeps what was typed: Cancel, Escape and closing the window put
     // every field back as it was when the dialog was shown.
@@ -32,9 +39,7 @@ public:
     // Called when Ok keeps fields that differ from what the dialog showed.
     std::function<void()> onEdited;
 
-    // What was last transferred, plus the date, version and map format, which
-    // no widget shows. Between transfers the widgets hold the editable fields.
-    MapProperties values;
+    MapDocument* document() const { return document_; }
     // Children of the dialog. subLayout serves in turn for the adjustment row
     // and the button row.
     QGridLayout* mainLayout = nullptr;
@@ -66,6 +71,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    std::unique_ptr<MapDocument> ownDocument;
+    MapDocument* document_ = nullptr;
+
     // What the widgets show, as typed.
     struct Fields {
         QStringList texts;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entitycatalog.h"
+
 #include <QFrame>
 
 class Entity;
@@ -19,12 +21,8 @@ public:
     Entity* createEntity();
     QSize sizeHint() const override;
 
-    // The entries of a palette kind, in order: type name and whether entities
-    // made from it get all eight handles. Empty for any other kind.
-    struct Entry {
-        const char* typeName;
-        bool resizable;
-    };
+    // The entries of a palette kind (EntityCatalog::entries).
+    using Entry = EntityCatalog::Entry;
     static QList<Entry> entries(int category);
 
 protected:

@@ -32,12 +32,12 @@ QByteArray save()
     QByteArray text;
     QString problem;
     // Whatever the loader let in can be written.
-    if (!MapFile::mapText(*editor->canvas, text, &problem))
+    if (!MapFile::mapText(editor->document, text, &problem))
         finding(qPrintable(QStringLiteral("a map that opened could not be saved: ") + problem), QByteArray(), QByteArray());
     // The same properties again: the document shifted in place must read the same.
     editor->mapPropertiesDialog->values.version = version;
     QDomDocument document;
-    MapFile::buildDocument(*editor->canvas, document);
+    MapFile::buildDocument(editor->document, document);
     const QByteArray shifted = MapFile::documentText(document);
     if (shifted != text)
         finding("the text shifted while written differs from the document shifted in place", text, shifted);

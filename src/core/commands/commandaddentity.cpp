@@ -1,7 +1,7 @@
 #include "commandaddentity.h"
 
 #include "areaconstraintentity.h"
-#include "canvas.h"
+#include "mapdocument.h"
 #include "entity.h"
 #include "portalentity.h"
 
@@ -31,10 +31,10 @@ void placeSecondHalf(Entity* entity, QPoint position)
 
 } // namespace
 
-CommandAddEntity::CommandAddEntity(Canvas* canvas, Entity* entity, QPoint position)
+CommandAddEntity::CommandAddEntity(MapDocument* document, Entity* entity, QPoint position)
     : entity(entity)
     , position(position)
-    , canvas(canvas)
+    , document(document)
 {
     if (entity)
         placeSecondHalf(entity, position);
@@ -45,24 +45,24 @@ void CommandAddEntity::redo()
     if (!entity)
         return;
     if (isWaterMarker(entity)) {
-        previousHasWater = canvas->hasWater;
-        previousWaterLevel = canvas->waterLevel;
+        previousHasWater = document->hasWater;
+        previousWaterLevel = document->waterLevel;
     }
     entity->setPos(position);
-    canvas->addEntity(entity);
-    canvas->selectOnly(entity);
+    document->addEntity(entity);
+    document->selectOnly(entity);
 }
 
 void CommandAddEntity::undo()
 {
     if (!entity)
         return;
-    canvas->removeEntity(entity);
+    document->removeEntity(entity);
     if (isWaterMarker(entity)) {
-        canvas->hasWater = previousHasWater;
-        canvas->waterLevel = previousWaterLevel;
+        document->hasWater = previousHasWater;
+        document->waterLevel = previousWaterLevel;
     }
-    canvas->selectOnly(nullptr);
+    document->selectOnly(nullptr);
 }
 
 QList<Entity*> CommandAddEntity::referencedEntities() const

@@ -1,9 +1,9 @@
 #include "entity.h"
 
-#include "canvas.h"
 #include "entitytypes.h"
 #include "imagecache.h"
 #include "mapmath.h"
+#include "maprenderer.h"
 #include "path.h"
 
 #include <QPaintEngine>
@@ -327,7 +327,7 @@ QPoint Entity::center()
 
 int Entity::handleSize()
 {
-    return int(12.0 / Canvas::scale());
+    return int(12.0 / MapRenderer::scale());
 }
 
 void Entity::updateHandles()
@@ -369,7 +369,7 @@ void Entity::setFlippedVertically(bool on)
 
 int Entity::largestHandleSize()
 {
-    return int(12.0 / Canvas::minimumScale) + 1;
+    return int(12.0 / MapRenderer::minimumScale) + 1;
 }
 
 QRect Entity::spanOf(qint64 left, qint64 top, qint64 right, qint64 bottom)

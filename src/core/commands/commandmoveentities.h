@@ -4,8 +4,9 @@
 
 #include <QLinkedList>
 #include <QPoint>
+#include <functional>
 
-class Canvas;
+class MapDocument;
 class Entity;
 
 // Moves a group of entities; built at the press, fed by every drag step.
@@ -18,18 +19,21 @@ public:
         QPoint newPosition;
     };
 
-    CommandMoveEntities(Canvas* canvas, const QLinkedList<Entity*>& entities);
+    CommandMoveEntities(MapDocument* document, const QLinkedList<Entity*>& entities);
     void setStartPoint(QPoint p);
-    void dragTo(QPoint p);
+    // Where an entity that was at start goes when the pointer has travelled
+    // by travel: the view's grid decides.
+    using Placement = std::function<QPoint(Entity* entity, QPoint start, QPoint travel)>;
+    void dragTo(QPoint p, const Placement& placement);
     void recordNewPositions();
     bool movesAnything() const;
     void undo() override;
     void redo() override;
     QList<Entity*> referencedEntities() const override;
     void replaceEntity(Entity* from, Entity* to) override;
-    Canvas* targetCanvas() const override { return canvas; }
+    MapDocument* targetDocument() const override { return document; }
 
     QLinkedList<Move> moves;
-    Canvas* canvas = nullptr;
+    MapDocument* document = nullptr;
     QPoint startPoint;
 };

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-class Canvas;
+class MapDocument;
 class Entity;
 
 // An undoable editing step. The history owns every command pushed to it; a
@@ -19,11 +19,11 @@ public:
     // nobody else holds once the command is discarded.
     virtual QList<Entity*> referencedEntities() const = 0;
 
-    // Linking a target to a switch puts a DummyEntity in the target's place on
-    // the canvas; recorded commands follow it there, so that undo and redo act on
-    // what the canvas actually lists.
+    // Linking a target to a switch puts a DummyEntity in the target's place in
+    // the list; recorded commands follow it there, so that undo and redo act on
+    // what the document actually lists.
     virtual void replaceEntity(Entity* from, Entity* to) = 0;
 
-    // The canvas the command works on.
-    virtual Canvas* targetCanvas() const = 0;
+    // The document the command works on.
+    virtual MapDocument* targetDocument() const = 0;
 };

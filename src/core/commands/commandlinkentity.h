@@ -2,34 +2,34 @@
 
 #include "command.h"
 
-class Canvas;
+class MapDocument;
 class DummyEntity;
 class Entity;
 class SwitchEntity;
 
 // Links a target to a switch: the switch lists it and a DummyEntity takes its
-// place in the canvas's list. Undo gives the target its place in the list back
+// place in the document's list. Undo gives the target its place in the list back
 // and unlinks it, so a link made in the editor can be taken back like any
 // other step and comes back in whatever order the steps around it are redone.
 class CommandLinkEntity : public Command
 {
 public:
-    CommandLinkEntity(Canvas* canvas, SwitchEntity* sw, Entity* target);
+    CommandLinkEntity(MapDocument* document, SwitchEntity* sw, Entity* target);
     void undo() override;
     void redo() override;
     QList<Entity*> referencedEntities() const override;
     // The link names the switch and the target themselves, never what stands
     // in for them later.
     void replaceEntity(Entity*, Entity*) override {}
-    Canvas* targetCanvas() const override { return canvas; }
+    MapDocument* targetDocument() const override { return document; }
 
-    Canvas* canvas = nullptr;
+    MapDocument* document = nullptr;
     SwitchEntity* sw = nullptr; // not owned
     Entity* target = nullptr; // not owned
-    // Made here, then kept alive by the canvas while listed and by the history
+    // Made here, then kept alive by the document while listed and by the history
     // otherwise, like any entity. It owns the target only while the link stands.
     DummyEntity* dummy = nullptr;
 
 private:
-    int listIndex = -1; // where the target stood in the canvas's list
+    int listIndex = -1; // where the target stood in the document's list
 };

@@ -1,5 +1,7 @@
 // The drawing order: `entities` runs from back to front, sorted by descending "z".
-#include "canvas.h"
+#include "mapdocument.h"
+
+#include "documentobserver.h"
 
 #include "entity.h"
 
@@ -56,7 +58,7 @@ Entity* firstSelected(const QLinkedList<Entity*>& selection)
 
 } // namespace
 
-void Canvas::sortEntities()
+void MapDocument::sortEntities()
 {
     std::vector<std::pair<double, Entity*>> layered;
     layered.reserve(size_t(entities.size()));
@@ -72,44 +74,48 @@ void Canvas::sortEntities()
     entitiesChanged();
 }
 
-void Canvas::moveUp()
+void MapDocument::moveUp()
 {
     if (Entity* e = firstSelected(selection)) {
         e->attributes[zKey] = layerText(layerOf(e) - 1);
         sortEntities();
-        update();
+        if (observer_)
+            observer_->mapChanged();
     }
     sortEntities();
 }
 
-void Canvas::moveDown()
+void MapDocument::moveDown()
 {
     if (Entity* e = firstSelected(selection)) {
         e->attributes[zKey] = layerText(layerOf(e) + 1);
         sortEntities();
-        update();
+        if (observer_)
+            observer_->mapChanged();
     }
 }
 
 // The top and bottom moves copy the other entity's "z" rather than going past
 // it: the stable sort then puts the moved entity at the near end of that group.
-void Canvas::moveToTop()
+void MapDocument::moveToTop()
 {
     if (Entity* e = firstSelected(selection)) {
         if (!entities.isEmpty())
             e->attributes[zKey] = entities.first()->attributes.value(zKey);
         sortEntities();
-        update();
+        if (observer_)
+            observer_->mapChanged();
     }
     sortEntities();
 }
 
-void Canvas::moveToBottom()
+void MapDocument::moveToBottom()
 {
     if (Entity* e = firstSelected(selection)) {
         if (!entities.isEmpty())
             e->attributes[zKey] = entities.last()->attributes.value(zKey);
         sortEntities();
-        update();
+        if (observer_)
+            observer_->mapChanged();
     }
 }

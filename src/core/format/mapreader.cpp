@@ -1,4 +1,4 @@
-#include "canvas.h"
+#include "mapdocument.h"
 
 #include "areaconstraintentity.h"
 #include "boxentity.h"
@@ -7,9 +7,9 @@
 #include "entity.h"
 #include "imagecache.h"
 #include "imageentity.h"
+#include "documentobserver.h"
 #include "mapformat.h"
 #include "mapmath.h"
-#include "mappropertiesdialog.h"
 #include "movingenemy.h"
 #include "path.h"
 #include "portalentity.h"
@@ -97,7 +97,7 @@ private:
 };
 
 // The object of every rule but the switch (which reads its children through
-// the canvas) and the water (which is no object).
+// the document) and the water (which is no object).
 Entity* createObject(MapFormat::ElementRule rule, const QDomElement& element)
 {
     const QString name = element.tagName();
@@ -183,12 +183,12 @@ Entity* readImage(const QDomElement& element)
 // in one direction, so the steps add up to the saturated total. It runs at
 // least once, also for no shift: moving a switch is what brings its connector
 // from the origin to the switch.
-void moveAllFar(Canvas& canvas, qint64 dx, qint64 dy)
+void moveAllFar(MapDocument& document, qint64 dx, qint64 dy)
 {
     do {
         const int stepX = MapMath::clampToInt(dx);
         const int stepY = MapMath::clampToInt(dy);
-        canvas.moveAll(stepX, stepY);
+        document.moveAll(stepX, stepY);
         dx -= stepX;
         dy -= stepY;
     } while (dx != 0 || dy != 0);
@@ -196,7 +196,7 @@ void moveAllFar(Canvas& canvas, qint64 dx, qint64 dy)
 
 } // namespace
 
-void Canvas::readMap(const QDomDocument& document)
+void MapDocument::readMap(const QDomDocument& document)
 {
     clearMap();
     const ImageCache::Batch pictures;
@@ -204,8 +204,7 @@ void Canvas::readMap(const QDomDocument& document)
 
     const MapFormat::MapElements found = MapFormat::mapElementsOf(document);
     const MapProperties properties = MapFormat::readProperties(found.root);
-    if (MapPropertiesDialog* dialog = MapFormat::propertiesDialog(*this))
-        dialog->setProperties(properties);
+    properties_ = properties;
 
     for (const QDomElement& section : found.vontrels) {
         const QDomNodeList children = section.childNodes();
@@ -236,7 +235,7 @@ void Canvas::readMap(const QDomDocument& document)
     const qint64 dx = properties.xAdjust;
     const qint64 dy = properties.yAdjust
                       + MapFormat::readShift(extent, !entities.isEmpty(), properties.mapFormat > 0, properties.yAdjust,
-                                             height());
+                                             layoutSize_.height());
     moveAllFar(*this, dx, dy);
     if (!entities.isEmpty())
         growToShow(extent.right + dx, extent.bottom + dy);
@@ -247,10 +246,11 @@ void Canvas::readMap(const QDomDocument& document)
         waterLevel = MapMath::clampToInt(waterLevel + dy);
 
     sortEntities();
-    update();
+    if (observer_)
+        observer_->mapChanged();
 }
 
-void Canvas::readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>& targetList, SwitchEntity* owner)
+void MapDocument::readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>& targetList, SwitchEntity* owner)
 {
     // Counted once: a node list finds its document again on every call.
     for (int i = 0, count = nodes.count(); i < count; ++i) {
@@ -284,7 +284,7 @@ void Canvas::readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>&
         readExtraAttributes(object, element.attributes());
         object->connectedSwitch = owner;
         targetList.append(object);
-        // A switch lists its targets without owning them; the canvas owns them
+        // A switch lists its targets without owning them; the document owns them
         // through their representatives.
         if (&targetList != &entities) {
             auto* dummy = new DummyEntity(object);
@@ -294,7 +294,7 @@ void Canvas::readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>&
     }
 }
 
-void Canvas::readExtraAttributes(Entity* entity, const QDomNamedNodeMap& attributes)
+void MapDocument::readExtraAttributes(Entity* entity, const QDomNamedNodeMap& attributes)
 {
     entity->typeName_ = shared(entity->typeName_);
     for (int i = 0, count = attributes.count(); i < count; ++i) {
@@ -305,7 +305,7 @@ void Canvas::readExtraAttributes(Entity* entity, const QDomNamedNodeMap& attribu
     shareTable(entity->attributes);
 }
 
-void Canvas::readBoxPath(const QDomElement& element, Entity* box)
+void MapDocument::readBoxPath(const QDomElement& element, Entity* box)
 {
     const QPoint origin = box->pos();
     auto* path = new Path;
@@ -324,14 +324,14 @@ void Canvas::readBoxPath(const QDomElement& element, Entity* box)
     box->path = path;
 }
 
-QRect Canvas::boundingRect()
+QRect MapDocument::boundingRect() const
 {
     const MapFormat::Extent extent = MapFormat::extentOf(entities);
     return QRect(QPoint(MapMath::clampToInt(extent.left), MapMath::clampToInt(extent.top)),
                  QPoint(MapMath::clampToInt(extent.right - 1), MapMath::clampToInt(extent.bottom - 1)));
 }
 
-void Canvas::moveAll(int dx, int dy)
+void MapDocument::moveAll(int dx, int dy)
 {
     for (Entity* e : qAsConst(entities))
         e->moveBy(dx, dy);

@@ -1,10 +1,7 @@
 #include "mapformat.h"
 
-#include "canvas.h"
 #include "entity.h"
-#include "mainwindow.h"
 #include "mapmath.h"
-#include "mappropertiesdialog.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -165,10 +162,6 @@ qint64 readShift(const Extent& extent, bool hasContent, bool centred, int yAdjus
     return qBound(lowest, shift, highest);
 }
 
-MapPropertiesDialog* propertiesDialog(const Canvas& canvas)
-{
-    return canvas.mainWindow ? canvas.mainWindow->mapPropertiesDialog : nullptr;
-}
 
 ShiftAxis shiftAxisOf(const QString& tag, const QString& name, bool objects)
 {

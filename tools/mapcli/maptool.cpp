@@ -3,15 +3,14 @@
 #include "mapformat.h"
 
 #include "boxentity.h"
-#include "canvas.h"
 #include "dummyentity.h"
 #include "entity.h"
+#include "entitycatalog.h"
 #include "entitytypes.h"
 #include "imagecache.h"
-#include "mainwindow.h"
+#include "mapdocument.h"
 #include "mapmath.h"
-#include "mappropertiesdialog.h"
-#include "toolbox.h"
+#include "maprenderer.h"
 
 #include <QCommandLineParser>
 #include <QDomDocument>
@@ -74,7 +73,7 @@ const QSet<QString>& paletteEntityTypes()
 {
     static const QSet<QString> types = [] {
         QSet<QString> names;
-        for (const ToolBox::Entry& entry : ToolBox::entries(KindEntity))
+        for (const EntityCatalog::Entry& entry : EntityCatalog::entries(KindEntity))
             names.insert(QString::fromLatin1(entry.typeName));
         return names;
     }();
@@ -217,11 +216,11 @@ QString errorLine(const QString& file, const MapFileError& error)
 // The span of the map's content in map units with the margin around it, right
 // and bottom one past the last unit, computed wide: a hostile file can put
 // objects at the limits of int. Negative sizes count as empty here.
-MapFormat::Extent contentSpan(const Canvas& canvas)
+MapFormat::Extent contentSpan(const MapDocument& map)
 {
     MapFormat::Extent span;
     bool first = true;
-    for (Entity* e : canvas.entities) {
+    for (Entity* e : map.entities) {
         const QPoint p = e->pos();
         const QSize s = e->size();
         const qint64 right = qint64(p.x()) + qMax(0, s.width());
@@ -232,10 +231,10 @@ MapFormat::Extent contentSpan(const Canvas& canvas)
         span.bottom = first ? bottom : qMax(span.bottom, bottom);
         first = false;
     }
-    if (canvas.hasWater) {
+    if (map.hasWater) {
         // The band starts at the water surface; show where it begins.
-        span.top = first ? canvas.waterLevel : qMin<qint64>(span.top, canvas.waterLevel);
-        span.bottom = first ? qint64(canvas.waterLevel) + 1 : qMax<qint64>(span.bottom, qint64(canvas.waterLevel) + 1);
+        span.top = first ? map.waterLevel : qMin<qint64>(span.top, map.waterLevel);
+        span.bottom = first ? qint64(map.waterLevel) + 1 : qMax<qint64>(span.bottom, qint64(map.waterLevel) + 1);
         if (first) {
             span.left = 0;
             span.right = 1;
@@ -253,25 +252,11 @@ MapFormat::Extent contentSpan(const Canvas& canvas)
 MapTool::MapTool(QTextStream& out, QTextStream& err)
     : out(out)
     , err(err)
+    , map(std::make_unique<MapDocument>())
 {
 }
 
 MapTool::~MapTool() = default;
-
-MainWindow& MapTool::window()
-{
-    if (!window_) {
-        window_ = std::make_unique<MainWindow>();
-        // Errors are reported on the command line, not in message boxes.
-        window_->showFileError = [](const QString&, const QString&) {};
-        // The window is never shown; its canvas must still have the editor's
-        // height, which the reader centres the content in.
-        Canvas* canvas = window_->canvas;
-        if (canvas->size() != canvas->sizeHint())
-            canvas->resize(canvas->sizeHint());
-    }
-    return *window_;
-}
 
 int MapTool::run(const QStringList& arguments)
 {
@@ -357,18 +342,19 @@ int MapTool::run(const QStringList& arguments)
 
 bool MapTool::open(const QString& file, QTextStream& errorStream)
 {
-    MainWindow& editor = window();
-    if (editor.loadFromFile(file))
-        return true;
-    errorStream << errorLine(file, editor.mapFile.error()) << '\n';
-    return false;
+    QDomDocument dom;
+    if (!mapFile.load(file, dom)) {
+        errorStream << errorLine(file, mapFile.error()) << '\n';
+        return false;
+    }
+    map->readMap(dom);
+    return true;
 }
 
 MapTool::Counts MapTool::counts()
 {
     Counts result;
-    const Canvas& canvas = *window().canvas;
-    for (Entity* e : canvas.entities) {
+    for (Entity* e : map->entities) {
         switch (e->kind()) {
         case KindVontrel:
             ++result.creatures;
@@ -386,7 +372,7 @@ MapTool::Counts MapTool::counts()
             break;
         }
     }
-    result.water = canvas.hasWater;
+    result.water = map->hasWater;
     return result;
 }
 
@@ -411,14 +397,13 @@ void MapTool::collectImageWarnings(Entity* entity, QStringList& files, QStringLi
 
 QStringList MapTool::warnings(const QString& file)
 {
-    MainWindow& editor = window();
     WarningCollector collector;
     QDomDocument document;
     // The file was just read successfully; read it again for its elements.
-    if (editor.mapFile.load(file, document))
+    if (mapFile.load(file, document))
         collector.checkDocument(document);
     QStringList images;
-    for (Entity* e : qAsConst(editor.canvas->entities))
+    for (Entity* e : qAsConst(map->entities))
         collectImageWarnings(e, images, collector.warnings);
     return collector.warnings;
 }
@@ -452,8 +437,8 @@ int MapTool::info(const QString& file)
 {
     if (!open(file, err))
         return ExitFailed;
-    // What the file gave the properties dialog, before any save stamps it.
-    const MapProperties p = window().mapPropertiesDialog->values;
+    // What the file gave the map, before any save stamps it.
+    const MapProperties p = map->properties();
     const QList<QPair<const char*, QString>> lines = {
         {"points_needed", QString::number(p.pointsNeeded)},
         {"seed", QString::number(p.seed)},
@@ -485,7 +470,7 @@ int MapTool::list(const QString& file)
 {
     if (!open(file, err))
         return ExitFailed;
-    for (Entity* e : qAsConst(window().canvas->entities)) {
+    for (Entity* e : qAsConst(map->entities)) {
         const QRect r = e->rect();
         out << e->typeName() << '\t' << e->kind() << '\t' << r.x() << '\t' << r.y() << '\t' << r.width() << '\t'
             << r.height() << '\t' << e->attributes.value(QStringLiteral("z")) << '\n';
@@ -497,9 +482,8 @@ int MapTool::resave(const QString& in, const QString& outFile)
 {
     if (!open(in, err))
         return ExitFailed;
-    MainWindow& editor = window();
-    if (!editor.saveToFile(outFile, true)) {
-        err << errorLine(outFile, editor.mapFile.error()) << '\n';
+    if (!mapFile.save(outFile, *map)) {
+        err << errorLine(outFile, mapFile.error()) << '\n';
         return ExitFailed;
     }
     return ExitOk;
@@ -509,8 +493,7 @@ int MapTool::render(const QString& in, const QString& outFile, double zoom)
 {
     if (!open(in, err))
         return ExitFailed;
-    Canvas& canvas = *window().canvas;
-    const MapFormat::Extent span = contentSpan(canvas);
+    const MapFormat::Extent span = contentSpan(*map);
     const double width = std::ceil(double(span.right - span.left) * zoom);
     const double height = std::ceil(double(span.bottom - span.top) * zoom);
     if (width > MaxPictureSide || height > MaxPictureSide) {
@@ -533,19 +516,15 @@ int MapTool::render(const QString& in, const QString& outFile, double zoom)
         QPainter painter(&picture);
         // The canvas fills only from its origin on; content left of or above
         // it is painted on the same background.
-        painter.fillRect(picture.rect(), canvas.backgroundBrush);
+        painter.fillRect(picture.rect(), MapRenderer::backgroundBrush());
         painter.scale(zoom, zoom);
         painter.translate(-double(span.left), -double(span.top));
-        const double scale = Canvas::scale();
-        Canvas::setScale(1.0);
         const QSize area(qMax(0, MapMath::clampToInt(span.right)), qMax(0, MapMath::clampToInt(span.bottom)));
-        canvas.paintMap(painter, area, false);
-        Canvas::setScale(scale);
-        if (canvas.hasWater && span.left < 0) {
+        MapRenderer::paintMap(painter, *map, area);
+        if (map->hasWater && span.left < 0) {
             // The canvas's band starts at its left edge, x = 0.
-            const QRectF strip(QPointF(double(span.left), canvas.waterLevel),
-                               QPointF(0.0, double(span.bottom)));
-            painter.fillRect(strip, QColor(50, 100, 255, 80));
+            const QRectF strip(QPointF(double(span.left), map->waterLevel), QPointF(0.0, double(span.bottom)));
+            painter.fillRect(strip, MapRenderer::waterColor());
         }
     }
     if (!picture.save(outFile, "PNG")) {

@@ -1,11 +1,10 @@
 #include "undohistory.h"
 
 #include "areaconstraintentity.h"
-#include "canvas.h"
 #include "command.h"
-#include "commandmoveentities.h"
-#include "commandscaleentity.h"
+#include "documentobserver.h"
 #include "dummyentity.h"
+#include "mapdocument.h"
 #include "portalentity.h"
 #include "switchentity.h"
 
@@ -46,22 +45,14 @@ void addAll(QList<Entity*>& list, const QLinkedList<Entity*>& more)
         list.append(e);
 }
 
-// What the canvas still works with beyond its list: the entities of a gesture
-// in progress, whose command will be recorded at the release.
-QList<Entity*> heldByCanvas(Canvas* canvas)
+// What the document still holds: its list, and the entities of a gesture in
+// progress in its view, whose command will be recorded at the release.
+QList<Entity*> heldByDocument(MapDocument* document)
 {
     QList<Entity*> held;
-    addAll(held, canvas->entities);
-    addAll(held, canvas->movingEntities);
-    if (canvas->resizeTarget)
-        held.append(canvas->resizeTarget);
-    // linkSource keeps the last gesture's connector; only a link being dragged holds it.
-    if (canvas->linking && canvas->linkSource)
-        held.append(canvas->linkSource);
-    if (canvas->pendingMove)
-        held += canvas->pendingMove->referencedEntities();
-    if (canvas->pendingScale)
-        held += canvas->pendingScale->referencedEntities();
+    addAll(held, document->entities);
+    if (DocumentObserver* view = document->observer())
+        view->addEntitiesInUse(held);
     return held;
 }
 
@@ -89,20 +80,6 @@ QSet<Entity*> doomedRoots(const QList<Entity*>& released, const QList<Entity*>& 
         doomed.remove(rootOf(e, dummies));
     }
     return doomed;
-}
-
-// The selection may hold an entity that is not listed (a "Water" marker just
-// placed); it must not keep pointing at one that is gone.
-void deselect(Canvas* canvas, const QSet<Entity*>& gone)
-{
-    if (canvas->draggedPathPoint && !canvas->selection.isEmpty() && gone.contains(canvas->selection.first()))
-        canvas->draggedPathPoint = nullptr;
-    for (auto it = canvas->selection.begin(); it != canvas->selection.end();) {
-        if (gone.contains(*it))
-            it = canvas->selection.erase(it);
-        else
-            ++it;
-    }
 }
 
 } // namespace
@@ -173,13 +150,9 @@ void UndoHistory::discard(QLinkedList<Command*> commands)
 {
     if (commands.isEmpty())
         return;
-    Canvas* canvas = nullptr;
     QList<Entity*> released;
-    for (Command* command : qAsConst(commands)) {
-        if (!canvas)
-            canvas = command->targetCanvas();
+    for (Command* command : qAsConst(commands))
         released += command->referencedEntities();
-    }
     qDeleteAll(commands);
     if (released.isEmpty())
         return;
@@ -192,17 +165,28 @@ void UndoHistory::discard(QLinkedList<Command*> commands)
     // Usually the commands that stay hold all the dropped ones held (a move
     // undone, then another move of the same objects): settled without a walk
     // over the whole map. Seen through fewer dummies, two entities that share
-    // a root still share it, so an empty answer holds for the canvas too.
+    // a root still share it, so an empty answer holds for the document too.
     TargetOwners dummies;
     QSet<Entity*> doomed = doomedRoots(released, inUse, dummies);
-    if (!doomed.isEmpty() && canvas) {
-        inUse += heldByCanvas(canvas);
+    if (!doomed.isEmpty() && document) {
+        inUse += heldByDocument(document);
         doomed = doomedRoots(released, inUse, dummies);
     }
-    if (canvas) {
-        deselect(canvas, doomed);
-        if (canvas->linkSource && doomed.contains(rootOf(canvas->linkSource, dummies)))
-            canvas->linkSource = nullptr;
+    if (doomed.isEmpty())
+        return;
+    if (document) {
+        // The selection may hold an entity that is not listed (a "Water"
+        // marker just placed); neither it nor the view may keep pointing at
+        // one that is gone.
+        auto isReleased = [&](Entity* e) { return e && doomed.contains(rootOf(e, dummies)); };
+        if (DocumentObserver* view = document->observer())
+            view->entitiesReleased(isReleased);
+        for (auto it = document->selection.begin(); it != document->selection.end();) {
+            if (isReleased(*it))
+                it = document->selection.erase(it);
+            else
+                ++it;
+        }
     }
     // Roots own nothing of each other, so they may go in any order.
     qDeleteAll(doomed);

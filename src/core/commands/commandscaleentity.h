@@ -5,7 +5,7 @@
 #include <QPoint>
 #include <QSize>
 
-class Canvas;
+class MapDocument;
 class Entity;
 
 // Resizes one entity. Undo and redo give back exactly the rectangle from before
@@ -14,7 +14,7 @@ class Entity;
 class CommandScaleEntity : public Command
 {
 public:
-    CommandScaleEntity(Canvas* canvas, Entity* entity, QPoint oldPosition, QSize oldSize,
+    CommandScaleEntity(MapDocument* document, Entity* entity, QPoint oldPosition, QSize oldSize,
                        QPoint newPosition, QSize newSize);
     void setNewPosition(QPoint p) { newPosition = p; }
     void setNewSize(QSize s) { newSize = s; }
@@ -25,10 +25,10 @@ public:
     void redo() override;
     QList<Entity*> referencedEntities() const override;
     void replaceEntity(Entity* from, Entity* to) override;
-    Canvas* targetCanvas() const override { return canvas; }
+    MapDocument* targetDocument() const override { return document; }
 
     Entity* entity = nullptr; // not owned
-    Canvas* canvas = nullptr;
+    MapDocument* document = nullptr;
     QPoint oldPosition;
     QSize oldSize;
     QPoint newPosition;

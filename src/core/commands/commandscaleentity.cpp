@@ -1,13 +1,13 @@
 #include "commandscaleentity.h"
 
-#include "canvas.h"
+#include "mapdocument.h"
 #include "entity.h"
 #include "path.h"
 
-CommandScaleEntity::CommandScaleEntity(Canvas* canvas, Entity* entity, QPoint oldPosition, QSize oldSize,
+CommandScaleEntity::CommandScaleEntity(MapDocument* document, Entity* entity, QPoint oldPosition, QSize oldSize,
                                        QPoint newPosition, QSize newSize)
     : entity(entity)
-    , canvas(canvas)
+    , document(document)
     , oldPosition(oldPosition)
     , oldSize(oldSize)
     , newPosition(newPosition)

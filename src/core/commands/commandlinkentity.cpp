@@ -1,11 +1,11 @@
 #include "commandlinkentity.h"
 
-#include "canvas.h"
+#include "mapdocument.h"
 #include "dummyentity.h"
 #include "switchentity.h"
 
-CommandLinkEntity::CommandLinkEntity(Canvas* canvas, SwitchEntity* sw, Entity* target)
-    : canvas(canvas)
+CommandLinkEntity::CommandLinkEntity(MapDocument* document, SwitchEntity* sw, Entity* target)
+    : document(document)
     , sw(sw)
     , target(target)
     , dummy(new DummyEntity(nullptr))
@@ -16,12 +16,12 @@ void CommandLinkEntity::redo()
 {
     sw->connect(target);
     dummy->wrap(target);
-    listIndex = canvas->replaceListed(target, dummy, -1);
+    listIndex = document->replaceListed(target, dummy, -1);
 }
 
 void CommandLinkEntity::undo()
 {
-    canvas->replaceListed(dummy, target, listIndex);
+    document->replaceListed(dummy, target, listIndex);
     dummy->release();
     sw->disconnect(target);
 }

@@ -5,7 +5,7 @@
 #include <QtGlobal>
 #include <functional>
 
-class Canvas;
+class MapDocument;
 class QByteArray;
 class QIODevice;
 
@@ -76,16 +76,16 @@ public:
     // it written; anything at the target that is not a regular file (device,
     // pipe, socket, folder) is refused and left untouched.
     bool save(const QString& fileName, const QDomDocument& document);
-    // Writes the canvas's map (see mapText) to fileName, as save() does.
-    bool save(const QString& fileName, Canvas& canvas);
+    // Writes the document's map (see mapText) to fileName, as save() does.
+    bool save(const QString& fileName, const MapDocument& map);
     bool saveBytes(const QString& fileName, const QByteArray& bytes);
 
     const MapFileError& error() const { return lastError; }
 
-    // The document of the canvas's map as Save writes it: the sections made
-    // here, filled by the canvas's writer (which stamps the properties with
-    // today's date and raises the version), then put together.
-    static void buildDocument(Canvas& canvas, QDomDocument& document);
+    // The DOM of the map as Save writes it: the sections made here, filled
+    // by the document's writer (which writes its properties stamped with
+    // today's date and the next version), then put together.
+    static void buildDocument(const MapDocument& map, QDomDocument& document);
 
     // The document as UTF-8 text with an indentation of one space, without
     // declaration. Attributes stand in a fixed order (attributeOrder in mapfile.cpp), so
@@ -94,11 +94,11 @@ public:
     // cannot carry: such a file could not be read back.
     static bool documentText(const QDomDocument& document, QByteArray& text, QString* problem = nullptr);
     static QByteArray documentText(const QDomDocument& document);
-    // The text of the canvas's map, the same as that of buildDocument's
-    // document. Each element is written and let go as the canvas makes it:
+    // The text of the document's map, the same as that of buildDocument's
+    // DOM. Each element is written and let go as the document makes it:
     // a whole document of a large map would take several times the memory of
     // its text, and the time to build and free it.
-    static bool mapText(Canvas& canvas, QByteArray& text, QString* problem = nullptr);
+    static bool mapText(const MapDocument& map, QByteArray& text, QString* problem = nullptr);
 
 private:
     bool fail(const QString& message, int line = 0, int column = 0);

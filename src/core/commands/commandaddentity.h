@@ -4,23 +4,23 @@
 
 #include <QPoint>
 
-class Canvas;
+class MapDocument;
 class Entity;
 
-// Puts a new entity on the canvas at a position.
+// Puts a new entity in the map at a position.
 class CommandAddEntity : public Command
 {
 public:
-    CommandAddEntity(Canvas* canvas, Entity* entity, QPoint position);
+    CommandAddEntity(MapDocument* document, Entity* entity, QPoint position);
     void undo() override;
     void redo() override;
     QList<Entity*> referencedEntities() const override;
     void replaceEntity(Entity* from, Entity* to) override;
-    Canvas* targetCanvas() const override { return canvas; }
+    MapDocument* targetDocument() const override { return document; }
 
     Entity* entity = nullptr; // not owned
     QPoint position;
-    Canvas* canvas = nullptr;
+    MapDocument* document = nullptr;
 
 private:
     // A placed "Water" marker replaces the map's water surface; undo gives the

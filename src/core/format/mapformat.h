@@ -8,9 +8,7 @@
 #include <QVector>
 #include <QtGlobal>
 
-class Canvas;
 class Entity;
-class MapPropertiesDialog;
 class QDomDocument;
 class QDomNode;
 
@@ -67,10 +65,10 @@ MapProperties readProperties(const QDomElement& root);
 void writeProperties(QDomElement& root, const MapProperties& properties);
 
 // The properties a map has before anyone edited them: what a file without a
-// "Map" element yields, and what a canvas without a main window writes.
+// "Map" element yields.
 MapProperties defaultProperties();
 
-// The rectangle spanning every listed entity, as the canvas's boundingRect()
+// The rectangle spanning every listed entity, as MapDocument::boundingRect()
 // but computed wide, with right and bottom one past the last unit, so that
 // content at the limits of int neither overflows nor loses a unit. An empty
 // list spans nothing at the origin, like the null rectangle.
@@ -112,8 +110,5 @@ void shiftBelow(const QDomNode& node, const Shift& shift, bool objects);
 // their element rules.
 void shiftSections(const QDomNode& entities, const QDomNode& vontrels, const QDomNode& images, const Shift& shift);
 
-// The dialog that holds the open map's properties, or null for a canvas that
-// is not part of a main window (the map tool, some tests).
-MapPropertiesDialog* propertiesDialog(const Canvas& canvas);
 
 } // namespace MapFormat

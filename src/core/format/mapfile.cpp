@@ -1,6 +1,6 @@
 #include "mapfile.h"
 
-#include "canvas.h"
+#include "mapdocument.h"
 #include "mapformat.h"
 
 #include <QByteArray>
@@ -501,11 +501,11 @@ bool MapFile::save(const QString& fileName, const QDomDocument& document)
     return documentText(document, bytes, &problem) ? saveBytes(fileName, bytes) : fail(problem);
 }
 
-bool MapFile::save(const QString& fileName, Canvas& canvas)
+bool MapFile::save(const QString& fileName, const MapDocument& map)
 {
     QByteArray bytes;
     QString problem;
-    return mapText(canvas, bytes, &problem) ? saveBytes(fileName, bytes) : fail(problem);
+    return mapText(map, bytes, &problem) ? saveBytes(fileName, bytes) : fail(problem);
 }
 
 bool MapFile::checkTarget(const QString& fileName, QString& target)
@@ -558,14 +558,14 @@ bool MapFile::saveBytes(const QString& fileName, const QByteArray& bytes)
     return true;
 }
 
-void MapFile::buildDocument(Canvas& canvas, QDomDocument& document)
+void MapFile::buildDocument(const MapDocument& map, QDomDocument& document)
 {
     document = QDomDocument();
     QDomElement root = document.createElement(QStringLiteral("Map"));
     QDomElement vontrels = document.createElement(QStringLiteral("Vontrels"));
     QDomElement entities = document.createElement(QStringLiteral("Entities"));
     QDomElement images = document.createElement(QStringLiteral("Images"));
-    canvas.writeMap(document, root, entities, vontrels, images);
+    map.writeMap(document, root, entities, vontrels, images);
     document.appendChild(root);
     root.appendChild(vontrels);
     root.appendChild(entities);
@@ -793,12 +793,12 @@ bool MapFile::documentText(const QDomDocument& document, QByteArray& text, QStri
     return true;
 }
 
-bool MapFile::mapText(Canvas& canvas, QByteArray& text, QString* problem)
+bool MapFile::mapText(const MapDocument& map, QByteArray& text, QString* problem)
 {
     QDomDocument document;
     QDomElement root = document.createElement(QStringLiteral("Map"));
     MapFormat::Shift shift;
-    // The canvas hands its elements over in drawing order; the file groups
+    // The document hands its elements over in drawing order; the file groups
     // them by section, so each section's text is written on its own.
     struct Section {
         EntityKind kind;
@@ -813,7 +813,7 @@ bool MapFile::mapText(Canvas& canvas, QByteArray& text, QString* problem)
         section.writer.shiftFrom = 2;
         section.writer.shiftObjects = section.kind == KindEntity;
     }
-    canvas.writeMapElements(document, root, shift, [&](EntityKind kind, const QDomElement& element) {
+    map.writeMapElements(document, root, shift, [&](EntityKind kind, const QDomElement& element) {
         for (Section& section : sections) {
             // A section stops at its first unwritable character, the one reported.
             if (section.kind == kind && section.writer.problem.isNull())

@@ -1,7 +1,7 @@
 #include "commanddeleteentity.h"
 
 #include "areaconstraintentity.h"
-#include "canvas.h"
+#include "mapdocument.h"
 #include "dummyentity.h"
 #include "entity.h"
 #include "portalentity.h"
@@ -10,7 +10,7 @@
 namespace {
 
 // A portal's exit or a constraint's area is reached through entityAt, but it is
-// never listed on the canvas: its first half owns it and is what gets deleted.
+// never listed: its first half owns it and is what gets deleted.
 Entity* listedHalf(Entity* e)
 {
     if (auto* portal = dynamic_cast<PortalEntity*>(e); portal && portal->isSecondary && portal->partner())
@@ -22,17 +22,17 @@ Entity* listedHalf(Entity* e)
 
 } // namespace
 
-CommandDeleteEntity::CommandDeleteEntity(Canvas* canvas, const QLinkedList<Entity*>& selection)
-    : canvas(canvas)
+CommandDeleteEntity::CommandDeleteEntity(MapDocument* document, const QLinkedList<Entity*>& selection)
+    : document(document)
 {
     for (Entity* e : selection) {
-        // A connector is its switch's handle: it leaves the canvas and comes back
+        // A connector is its switch's handle: it leaves the map and comes back
         // with its switch only. Listed here as well, undo would list it twice.
         if (!e || e->kind() == KindConnector)
             continue;
         Entity* listed = listedHalf(e);
         // addEntity does not look for duplicates: an entity listed twice would be
-        // put on the canvas twice by undo and destroyed twice with the map.
+        // put in the list twice by undo and destroyed twice with the map.
         if (!entities.contains(listed))
             entities.append(listed);
     }
@@ -45,11 +45,11 @@ void CommandDeleteEntity::redo()
     places.clear();
     links.clear();
     for (Entity* e : qAsConst(entities)) {
-        if (SwitchEntity* sw = Canvas::linkedSwitch(e))
+        if (SwitchEntity* sw = MapDocument::linkedSwitch(e))
             links.insert(e, Link{sw, sw->indexOfTarget(static_cast<DummyEntity*>(e)->wrappedEntity)});
-        places.append(canvas->takeEntity(e));
+        places.append(document->takeEntity(e));
     }
-    canvas->selectOnly(nullptr);
+    document->selectOnly(nullptr);
 }
 
 void CommandDeleteEntity::undo()
@@ -59,19 +59,19 @@ void CommandDeleteEntity::undo()
     for (auto it = entities.end(); it != entities.begin() && i > 0;) {
         --it;
         --i;
-        canvas->putBack(*it, places.at(i));
+        document->putBack(*it, places.at(i));
     }
     // After every entity is back, so that a switch deleted together with the
-    // dummies of its targets is on the canvas again when they are linked to it;
+    // dummies of its targets is in the map again when they are linked to it;
     // backwards too, so that each target regains its own place in its switch's list.
     for (auto it = entities.end(); it != entities.begin();) {
         --it;
         if (links.contains(*it)) {
             const Link link = links.value(*it);
-            canvas->restoreLink(*it, link.sw, link.index);
+            document->restoreLink(*it, link.sw, link.index);
         }
     }
-    canvas->setSelection(entities);
+    document->setSelection(entities);
 }
 
 QList<Entity*> CommandDeleteEntity::referencedEntities() const
@@ -90,8 +90,8 @@ void CommandDeleteEntity::replaceEntity(Entity* from, Entity* to)
         if (e == from)
             e = to;
     }
-    for (QVector<Canvas::ListSlot>& entitySlots : places) {
-        for (Canvas::ListSlot& slot : entitySlots) {
+    for (QVector<MapDocument::ListSlot>& entitySlots : places) {
+        for (MapDocument::ListSlot& slot : entitySlots) {
             if (slot.entity == from)
                 slot.entity = to;
         }

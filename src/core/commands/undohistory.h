@@ -4,26 +4,30 @@
 
 class Command;
 class Entity;
+class MapDocument;
 
 // The undo and redo stacks. The history owns every command on either stack.
 //
-// Commands never destroy entities, so an entity that is off the canvas and
+// Commands never destroy entities, so an entity that is out of the map and
 // known only to commands would be lost once those commands go. The history
 // reclaims such entities whenever it discards commands: an entity is destroyed
-// when no remaining command refers to it and neither the canvas nor another
-// entity holds it (listed on the canvas, a switch's connector, a portal's exit
-// or a constraint's area, the target of a DummyEntity). Anything the canvas is
-// still using for a gesture in progress is left alone as well.
+// when no remaining command refers to it and neither the document nor another
+// entity holds it (listed, a switch's connector, a portal's exit or a
+// constraint's area, the target of a DummyEntity). Anything the document's
+// view is still using for a gesture in progress is left alone as well.
 //
-// Contract with the owner: discarding commands looks at the canvas the
-// commands work on, so clear() (and the destructor, which calls it) must run
-// while that canvas and its entities still exist. Before the canvas is cleared
-// for another map, call clear() first and clearMap() afterwards: clear()
-// destroys what only the history kept alive, clearMap() what the canvas lists.
+// Contract with the owner: discarding commands looks at the document, so
+// clear() (and the destructor, which calls it) must run while the document
+// and its entities still exist. MapDocument::clearMap keeps that order.
 class UndoHistory
 {
 public:
-    UndoHistory() = default;
+    // The document whose list and view say what is still in use; null for a
+    // history whose commands never take anything out of a map.
+    explicit UndoHistory(MapDocument* document = nullptr)
+        : document(document)
+    {
+    }
     virtual ~UndoHistory();
     UndoHistory(const UndoHistory&) = delete;
     UndoHistory& operator=(const UndoHistory&) = delete;
@@ -35,7 +39,7 @@ public:
     bool canRedo() const;
     // Forgets every command and reclaims the entities only they kept alive.
     void clear();
-    // The canvas has put `to` in the place of `from` (a newly linked target's
+    // The document has put `to` in the place of `from` (a newly linked target's
     // DummyEntity); every recorded command follows it.
     void replaceEntity(Entity* from, Entity* to);
 
@@ -52,5 +56,6 @@ public:
 private:
     void discard(QLinkedList<Command*> commands);
 
+    MapDocument* document = nullptr;
     int cleanIndex = 0; // undoStack's size at the clean point, -1 when unreachable
 };

@@ -1,19 +1,21 @@
 #pragma once
 
+#include "mapfile.h"
+
 #include <QStringList>
 #include <memory>
 
 class Entity;
-class MainWindow;
+class MapDocument;
 class QDomDocument;
 class QDomElement;
 class QTextStream;
 
 // The commands of the headless map tool (stagecrafter-map). Maps are read and
-// written by a hidden main window through the very functions behind the
-// editor's Open and Save, so the tool sees a file exactly as the editor does:
-// same limits, same reader and writer, same properties dialog, same canvas
-// height for the vertical centring. Needs a QApplication.
+// written through the map core that the editor's Open and Save use, so the
+// tool sees a file exactly as the editor does: same limits, same reader and
+// writer, same layout height for the vertical centring. Needs a
+// QGuiApplication for render.
 class MapTool
 {
 public:
@@ -48,12 +50,12 @@ private:
 
     // Opens the file as the editor's Open does; prints the error and returns false when it cannot.
     bool open(const QString& file, QTextStream& errorStream);
-    MainWindow& window();
     Counts counts();
     QStringList warnings(const QString& file);
     void collectImageWarnings(Entity* entity, QStringList& files, QStringList& warnings);
 
     QTextStream& out;
     QTextStream& err;
-    std::unique_ptr<MainWindow> window_;
+    MapFile mapFile;
+    std::unique_ptr<MapDocument> map;
 };

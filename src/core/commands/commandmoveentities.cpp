@@ -1,11 +1,10 @@
 #include "commandmoveentities.h"
 
-#include "canvas.h"
 #include "entity.h"
 #include "mapmath.h"
 
-CommandMoveEntities::CommandMoveEntities(Canvas* canvas, const QLinkedList<Entity*>& entities)
-    : canvas(canvas)
+CommandMoveEntities::CommandMoveEntities(MapDocument* document, const QLinkedList<Entity*>& entities)
+    : document(document)
 {
     for (Entity* e : entities) {
         if (e)
@@ -18,13 +17,13 @@ void CommandMoveEntities::setStartPoint(QPoint p)
     startPoint = p;
 }
 
-void CommandMoveEntities::dragTo(QPoint p)
+void CommandMoveEntities::dragTo(QPoint p, const Placement& placement)
 {
     const QPoint travel(MapMath::sub(p.x(), startPoint.x()), MapMath::sub(p.y(), startPoint.y()));
     // Every member goes from where it was at the press by the same whole steps,
     // so a group keeps its shape; a loose member lands on the grid on its own.
     for (const Move& m : qAsConst(moves))
-        m.entity->setPos(canvas->dragPlacementFor(m.entity, m.oldPosition, travel));
+        m.entity->setPos(placement(m.entity, m.oldPosition, travel));
 }
 
 void CommandMoveEntities::recordNewPositions()

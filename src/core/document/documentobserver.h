@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <functional>
+
+class Entity;
+
+// What a view of a MapDocument is told: everything it has to show again, and
+// the two questions the history asks before it frees entities. A document
+// has at most one observer; a document without one is edited all the same.
+class DocumentObserver
+{
+public:
+    // Entries were added, removed, replaced or reordered.
+    virtual void entityListChanged() = 0;
+    // Where the entity is painted must be shown again: it comes or goes.
+    virtual void entityAreaChanged(Entity* entity) = 0;
+    // Something drawn over the whole map changed (the water, the order).
+    virtual void mapChanged() = 0;
+    // Every entity of the document is about to be destroyed: let go of them.
+    virtual void documentCleared() = 0;
+    // The size the map is laid out in changed.
+    virtual void layoutSizeChanged() = 0;
+    // `to` took the place of `from` in the list (a newly linked target's stand-in).
+    virtual void entityReplaced(Entity* from, Entity* to) = 0;
+    // Adds the entities a gesture in progress holds beyond the list: the
+    // history must not free them.
+    virtual void addEntitiesInUse(QList<Entity*>& inUse) = 0;
+    // The history is about to destroy every entity for which isReleased is
+    // true: let go of them.
+    virtual void entitiesReleased(const std::function<bool(Entity*)>& isReleased) = 0;
+
+protected:
+    ~DocumentObserver() = default;
+};

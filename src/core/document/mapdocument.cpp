@@ -1,0 +1,402 @@
+#include "mapdocument.h"
+
+#include "documentobserver.h"
+#include "dummyentity.h"
+#include "entity.h"
+#include "mapformat.h"
+#include "switchentity.h"
+
+#include <QList>
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+bool isSwitch(Entity* e)
+{
+    const QString name = e->typeName();
+    return name == QLatin1String("Switch") || name == QLatin1String("Schalter");
+}
+
+bool isWaterMarker(Entity* e)
+{
+    return e->typeName() == QLatin1String("Water");
+}
+
+// The switch whose connector comes and goes with e: e itself, or the switch a
+// DummyEntity stands for when a switch has been linked to another one. Its
+// connector stays listed then, and must not outlive the dummy's stay in the map.
+SwitchEntity* switchWithConnector(Entity* e)
+{
+    if (auto* dummy = dynamic_cast<DummyEntity*>(e))
+        e = dummy->wrappedEntity;
+    if (!e || !isSwitch(e))
+        return nullptr;
+    auto* sw = dynamic_cast<SwitchEntity*>(e);
+    return sw && sw->connector ? sw : nullptr;
+}
+
+int indexIn(const QLinkedList<Entity*>& list, Entity* e)
+{
+    int index = 0;
+    for (Entity* listed : list) {
+        if (listed == e)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+void insertAt(QLinkedList<Entity*>& list, int index, Entity* e)
+{
+    if (index < 0 || index >= list.size()) {
+        list.append(e);
+        return;
+    }
+    auto it = list.begin();
+    std::advance(it, index);
+    list.insert(it, e);
+}
+
+} // namespace
+
+MapDocument::MapDocument()
+    : history(this)
+    , properties_(newMapProperties())
+{
+}
+
+MapDocument::~MapDocument()
+{
+    // First the commands, then what only they kept alive, then the list.
+    history.clear();
+    destroyEntities();
+}
+
+MapProperties MapDocument::newMapProperties()
+{
+    MapProperties p;
+    p.name = QStringLiteral("new map");
+    p.author = QStringLiteral("Quillmoor Works");
+    p.difficulty = 3;
+    p.description = QStringLiteral("a new level");
+    p.pointsNeeded = 100;
+    p.visible = true;
+    p.date = QDate::currentDate();
+    p.version = 0;
+    // The generator is never seeded, so new maps get the same seeds in every run.
+    p.seed = std::rand() % 32768;
+    p.mapFormat = 1;
+    return p;
+}
+
+int MapDocument::addEntity(Entity* entity)
+{
+    if (!entity)
+        return entities.size() - 1;
+    if (isWaterMarker(entity)) {
+        hasWater = true;
+        waterLevel = entity->pos().y();
+        if (observer_)
+            observer_->mapChanged();
+        return entities.size() - 1;
+    }
+    entities.append(entity);
+    if (observer_)
+        observer_->entityAreaChanged(entity);
+    if (SwitchEntity* sw = switchWithConnector(entity)) {
+        entities.append(sw->connector);
+        if (observer_)
+            observer_->entityAreaChanged(sw->connector);
+    }
+    entitiesChanged();
+    return entities.size() - 1;
+}
+
+void MapDocument::removeEntity(Entity* entity)
+{
+    if (!entity)
+        return;
+    if (observer_) {
+        if (isWaterMarker(entity))
+            observer_->mapChanged();
+        else if (entities.contains(entity))
+            observer_->entityAreaChanged(entity);
+    }
+    entities.removeAll(entity);
+    entitiesChanged();
+    if (isWaterMarker(entity)) {
+        // The marker is no entity of the map: taking it off takes away the water
+        // surface it set, and nothing else.
+        if (hasWater && waterLevel == entity->pos().y()) {
+            hasWater = false;
+            waterLevel = 0;
+        }
+        return;
+    }
+    if (auto* dummy = dynamic_cast<DummyEntity*>(entity)) {
+        Entity* target = dummy->wrappedEntity;
+        if (target && target->connectedSwitch)
+            target->connectedSwitch->disconnect(target);
+    }
+    if (SwitchEntity* sw = switchWithConnector(entity)) {
+        if (observer_)
+            observer_->entityAreaChanged(sw->connector);
+        entities.removeAll(sw->connector);
+    }
+}
+
+bool MapDocument::controls(Entity* from, Entity* to)
+{
+    QSet<Entity*> seen;
+    QList<Entity*> pending{from};
+    while (!pending.isEmpty()) {
+        Entity* e = pending.takeLast();
+        if (e == to)
+            return true;
+        if (!e || seen.contains(e))
+            continue;
+        seen.insert(e);
+        if (auto* sw = dynamic_cast<SwitchEntity*>(e)) {
+            for (Entity* target : qAsConst(sw->targets))
+                pending.append(target);
+        }
+    }
+    return false;
+}
+
+bool MapDocument::contains(Entity* entity) const
+{
+    if (!entity)
+        return false;
+    for (Entity* e : entities) {
+        if (e == entity)
+            return true;
+        if (auto* dummy = dynamic_cast<DummyEntity*>(e); dummy && dummy->wrappedEntity == entity)
+            return true;
+    }
+    return false;
+}
+
+SwitchEntity* MapDocument::linkedSwitch(Entity* entity)
+{
+    auto* dummy = dynamic_cast<DummyEntity*>(entity);
+    if (!dummy || !dummy->wrappedEntity)
+        return nullptr;
+    return dummy->wrappedEntity->connectedSwitch;
+}
+
+void MapDocument::restoreLink(Entity* entity, SwitchEntity* sw, int targetIndex)
+{
+    auto* dummy = dynamic_cast<DummyEntity*>(entity);
+    if (!dummy || !sw || !dummy->wrappedEntity || dummy->wrappedEntity->connectedSwitch)
+        return;
+    // The switch may itself be out of the map for now (its deletion not yet
+    // undone): the link is restored all the same, so that it is there again
+    // once the switch comes back, in whichever order the steps are undone.
+    if (!entities.contains(dummy) || controls(dummy->wrappedEntity, sw))
+        return;
+    sw->insertTarget(targetIndex, dummy->wrappedEntity);
+}
+
+QVector<MapDocument::ListSlot> MapDocument::takeEntity(Entity* entity)
+{
+    QVector<ListSlot> places;
+    if (!entity)
+        return places;
+    const int index = indexIn(entities, entity);
+    if (index >= 0)
+        places.append(ListSlot{index, entity});
+    if (SwitchEntity* sw = switchWithConnector(entity)) {
+        const int connectorIndex = indexIn(entities, sw->connector);
+        if (connectorIndex >= 0)
+            places.append(ListSlot{connectorIndex, sw->connector});
+    }
+    std::sort(places.begin(), places.end(), [](const ListSlot& a, const ListSlot& b) { return a.index < b.index; });
+    removeEntity(entity);
+    return places;
+}
+
+void MapDocument::putBack(Entity* entity, const QVector<ListSlot>& places)
+{
+    if (!entity)
+        return;
+    // The water marker is no listed entry; putting it back sets the water again.
+    if (places.isEmpty()) {
+        if (isWaterMarker(entity))
+            addEntity(entity);
+        return;
+    }
+    // Ascending, so that each index means what it meant when it was taken.
+    for (const ListSlot& slot : places) {
+        insertAt(entities, slot.index, slot.entity);
+        if (observer_)
+            observer_->entityAreaChanged(slot.entity);
+    }
+    entitiesChanged();
+}
+
+int MapDocument::replaceListed(Entity* from, Entity* to, int index)
+{
+    const int was = indexIn(entities, from);
+    entities.removeAll(from);
+    insertAt(entities, index, to);
+    for (Entity*& e : selection) {
+        if (e == from)
+            e = to;
+    }
+    history.replaceEntity(from, to);
+    if (observer_)
+        observer_->entityReplaced(from, to);
+    entitiesChanged();
+    if (observer_)
+        observer_->entityAreaChanged(to);
+    return was;
+}
+
+void MapDocument::entitiesChanged()
+{
+    if (observer_)
+        observer_->entityListChanged();
+}
+
+QSet<Entity*> MapDocument::presentEntities() const
+{
+    QSet<Entity*> listed;
+    listed.reserve(entities.size());
+    for (Entity* e : entities) {
+        listed.insert(e);
+        if (DummyEntity* dummy = asDummy(e); dummy && dummy->wrappedEntity)
+            listed.insert(dummy->wrappedEntity);
+    }
+    return listed;
+}
+
+Entity* MapDocument::orphanedTarget(Entity* listed, const QSet<Entity*>& present)
+{
+    DummyEntity* dummy = asDummy(listed);
+    if (!dummy || !dummy->wrappedEntity)
+        return nullptr;
+    SwitchEntity* sw = dummy->wrappedEntity->connectedSwitch;
+    return sw && present.contains(sw) ? nullptr : dummy->wrappedEntity;
+}
+
+void MapDocument::destroyEntities()
+{
+    // Connectors belong to their switches. Everything else on the list is ours:
+    // decide what to destroy before destroying anything, so that no entry is
+    // looked at after a switch or dummy has taken objects of its own with it.
+    QList<Entity*> owned;
+    owned.reserve(entities.size());
+    for (Entity* e : qAsConst(entities)) {
+        if (e->kind() != KindConnector)
+            owned.append(e);
+    }
+    selection.clear();
+    entities.clear();
+    // Nothing below may report to the view while it goes.
+    if (observer_)
+        observer_->documentCleared();
+    qDeleteAll(owned);
+}
+
+void MapDocument::clearMap()
+{
+    // The commands point at the entities: they go first, and with them what
+    // only they kept alive.
+    history.clear();
+    destroyEntities();
+    hasWater = false;
+    waterLevel = 0;
+    if (sizeBeforeGrowth.isValid()) {
+        layoutSize_ = sizeBeforeGrowth;
+        sizeBeforeGrowth = QSize();
+        if (observer_)
+            observer_->layoutSizeChanged();
+    }
+    if (observer_)
+        observer_->mapChanged();
+}
+
+void MapDocument::newMap()
+{
+    clearMap();
+    properties_ = newMapProperties();
+    markClean();
+}
+
+void MapDocument::growToShow(qint64 right, qint64 bottom)
+{
+    // Room to go on building beyond the last object; and a bound, as a layout
+    // of the far limits of int could neither be painted nor held.
+    const qint64 margin = 640;
+    const qint64 limit = 1 << 16;
+    auto wanted = [&](qint64 end, int current) {
+        return end <= current ? current : int(qMax<qint64>(current, qMin(limit, end + margin)));
+    };
+    const QSize grown(wanted(right, layoutSize_.width()), wanted(bottom, layoutSize_.height()));
+    if (grown == layoutSize_)
+        return;
+    if (!sizeBeforeGrowth.isValid())
+        sizeBeforeGrowth = layoutSize_;
+    layoutSize_ = grown;
+    if (observer_)
+        observer_->layoutSizeChanged();
+}
+
+void MapDocument::clearSelectionFlags()
+{
+    for (Entity* e : qAsConst(selection))
+        e->setSelected(false);
+    selection.clear();
+}
+
+void MapDocument::selectOnly(Entity* entity)
+{
+    clearSelectionFlags();
+    if (entity) {
+        entity->setSelected(true);
+        selection.append(entity);
+    }
+}
+
+void MapDocument::setSelection(const QLinkedList<Entity*>& list)
+{
+    clearSelectionFlags();
+    for (Entity* e : list) {
+        e->setSelected(true);
+        selection.append(e);
+    }
+}
+
+void MapDocument::clearSelection()
+{
+    clearSelectionFlags();
+}
+
+void MapDocument::setProperties(const MapProperties& properties)
+{
+    properties_ = properties;
+}
+
+MapProperties MapDocument::propertiesToSave() const
+{
+    MapProperties p = properties_;
+    p.date = QDate::currentDate();
+    // A map at the top of the range stays there rather than wrapping round.
+    if (p.version < std::numeric_limits<int>::max())
+        ++p.version;
+    return p;
+}
+
+void MapDocument::markSaved(const MapProperties& saved)
+{
+    properties_.date = saved.date;
+    properties_.version = saved.version;
+}
+
+void MapDocument::markClean()
+{
+    history.setClean();
+    modifiedOutsideHistory = false;
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "entity.h"
+#include "mapproperties.h"
+#include "undohistory.h"
+
+#include <QLinkedList>
+#include <QRect>
+#include <QSet>
+#include <QSize>
+#include <QVector>
+#include <functional>
+
+class DocumentObserver;
+class QDomDocument;
+class QDomElement;
+class QDomNamedNodeMap;
+class QDomNode;
+class QDomNodeList;
+class SwitchEntity;
+namespace MapFormat {
+struct Shift;
+}
+
+// One open map: its entities in drawing order (back to front), the water,
+// the map's properties, the selection and the undo history with its clean
+// mark. It needs no window: the editor's canvas shows one, and the map tool
+// and the tests read, edit and write one directly. Its code is grouped by
+// subject: the list and the selection here, the drawing order in
+// drawingorder.cpp, reading and writing in src/core/format/.
+class MapDocument
+{
+public:
+    MapDocument();
+    ~MapDocument();
+    MapDocument(const MapDocument&) = delete;
+    MapDocument& operator=(const MapDocument&) = delete;
+
+    // The one view told of every change; null for none.
+    void setObserver(DocumentObserver* observer) { observer_ = observer; }
+    DocumentObserver* observer() const { return observer_; }
+
+    // Entity list
+    int addEntity(Entity* entity);
+    void removeEntity(Entity* entity);
+    // Forgets the history and destroys every entity: an empty map remains,
+    // with the properties it had.
+    void clearMap();
+    // Also gives the map the properties of a new map.
+    void newMap();
+    // An entity is in the map when it is listed or stands behind a listed DummyEntity.
+    bool contains(Entity* entity) const;
+
+    // Link bookkeeping for the commands. Taking a DummyEntity out of the list
+    // unlinks its target; linkedSwitch tells beforehand which switch that was
+    // (null for anything but a linked dummy), and restoreLink connects the target
+    // again once the dummy is back, provided the switch is in the map and the
+    // target has not been linked elsewhere meanwhile.
+    static SwitchEntity* linkedSwitch(Entity* entity);
+    void restoreLink(Entity* entity, SwitchEntity* sw, int targetIndex);
+
+    // Where entries stood in `entities`, so that taking an entity out can be
+    // undone without changing the drawing order.
+    struct ListSlot {
+        int index;
+        Entity* entity;
+    };
+    // removeEntity, telling where the removed entries (the entity and its
+    // switch's connector) stood.
+    QVector<ListSlot> takeEntity(Entity* entity);
+    // Puts back what takeEntity took, each entry where it stood.
+    void putBack(Entity* entity, const QVector<ListSlot>& places);
+    // Puts `to` in the list in the place of `from` (at `index` when it is not
+    // -1, else at the front end), and makes the selection, the view and the
+    // recorded steps follow it. Returns where `from` stood.
+    int replaceListed(Entity* from, Entity* to, int index);
+    // Whoever reorders or refills `entities` directly calls this, so that the
+    // view sees the new list.
+    void entitiesChanged();
+    // A switch target whose switch is out of the map (its placement undone, say)
+    // would be neither painted nor saved by anyone: its dummy stands in for it.
+    // present: every listed entity and every target reached through a listed dummy.
+    QSet<Entity*> presentEntities() const;
+    static Entity* orphanedTarget(Entity* listed, const QSet<Entity*>& present);
+    // True when `from` is `to` or controls it, directly or through other switches.
+    static bool controls(Entity* from, Entity* to);
+
+    // Selection
+    void selectOnly(Entity* entity);
+    void setSelection(const QLinkedList<Entity*>& list);
+    void clearSelection();
+
+    // Properties. Save writes propertiesToSave(): today's date and the next
+    // version; once the file is written, markSaved makes them the map's own,
+    // so that a save that failed stamps nothing.
+    const MapProperties& properties() const { return properties_; }
+    void setProperties(const MapProperties& properties);
+    MapProperties propertiesToSave() const;
+    void markSaved(const MapProperties& saved);
+    // The properties of a map nobody has edited yet: a new seed, today's date.
+    static MapProperties newMapProperties();
+
+    // Whether the map differs from what was last opened or saved: the history
+    // knows for commands, the flag for edits that are no commands (mirroring,
+    // path points, drawing order, properties).
+    bool isModified() const { return modifiedOutsideHistory || !history.isClean(); }
+    void markModified() { modifiedOutsideHistory = true; }
+    void markClean();
+
+    // The size the reader centres content in and the editor's canvas spans,
+    // in map units at zoom 1.
+    static constexpr int DefaultLayoutSide = 7000;
+    QSize layoutSize() const { return layoutSize_; }
+    void setLayoutSize(QSize size) { layoutSize_ = size; }
+    // Makes the layout reach at least to right and bottom (map units, one past
+    // the content), within a limit; clearMap gives it its earlier size back.
+    void growToShow(qint64 right, qint64 bottom);
+
+    // Map reader (src/core/format/mapreader.cpp)
+    void readMap(const QDomDocument& document);
+    void readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>& targetList, SwitchEntity* owner);
+    void readExtraAttributes(Entity* entity, const QDomNamedNodeMap& attributes);
+    void readBoxPath(const QDomElement& element, Entity* box);
+    QRect boundingRect() const;
+    void moveAll(int dx, int dy);
+
+    // Map writer (src/core/format/mapwriter.cpp)
+    void writeMap(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
+                  QDomElement& vontrelsNode, QDomElement& imagesNode) const;
+    // Takes each element of the map with the section it belongs to.
+    using MapElementSink = std::function<void(EntityKind section, const QDomElement& element)>;
+    // What writeMap writes, without the sections: sets root's attributes,
+    // sets shift to what writeMap would move the sections by, then hands the
+    // elements to sink in file order within each section, their coordinates
+    // still where the document has them. Save writes each element's text as
+    // it comes rather than keeping a whole document.
+    void writeMapElements(QDomDocument& document, QDomElement& root, MapFormat::Shift& shift,
+                          const MapElementSink& sink) const;
+    static void shiftCoordinates(QDomNode node, int dx, int dy);
+
+    // Drawing order (drawingorder.cpp)
+    void sortEntities();
+    void moveUp();
+    void moveDown();
+    void moveToTop();
+    void moveToBottom();
+
+    // State. Lists hold non-owning pointers except `entities`, whose entries the
+    // document owns (switch connectors excepted: their switch owns them).
+    QLinkedList<Entity*> entities;
+    QLinkedList<Entity*> selection;
+    bool hasWater = false;
+    int waterLevel = 0;
+    // Declared after the lists: its commands are discarded, and what only they
+    // kept alive destroyed, before the lists go.
+    UndoHistory history;
+
+private:
+    void clearSelectionFlags();
+    void destroyEntities();
+
+    DocumentObserver* observer_ = nullptr;
+    MapProperties properties_;
+    bool modifiedOutsideHistory = false;
+    QSize layoutSize_{DefaultLayoutSide, DefaultLayoutSide};
+    // The layout size before a map too large for it made it grow; invalid
+    // while it has not grown.
+    QSize sizeBeforeGrowth;
+};
