@@ -308,7 +308,6 @@ void runMap(int objects)
     const qint64 heapBefore = heapInUse();
     window->loadFromFile(fileName);
     QApplication::processEvents();
-    window->documentReleaser.wait();
     const long after = residentKilobytes();
     const qint64 heapAfter = heapInUse();
     Canvas* canvas = window->canvas;
@@ -584,36 +583,26 @@ void runMap(int objects)
             // included (which builds the paint index unless Open did).
             canvas->repaint(shown);
             paintedRatios.append(timer.nsecsElapsed() / 1e9 / base);
-            // Open is over when the editor can be used; the document is
-            // still being freed on its own thread, which must not slow the
-            // next bare parse.
-            window->documentReleaser.wait();
         }
         report({QStringLiteral("Open (loadFromFile)"), QStringLiteral("QDomDocument::setContent of the bytes"),
-                QStringLiteral("1.2x")},
+                QStringLiteral("1.0x")},
                mapName, ratios);
         report({QStringLiteral("  Open until the view is painted"), QStringLiteral("the same"), QStringLiteral("-")},
                mapName, paintedRatios);
-        // Where Open's time goes: the checked parse, and building the entities.
-        QVector<double> loadRatios, readRatios;
+        // Open without a view: the checked reading and the entities alone.
+        QVector<double> loadRatios;
         for (int i = 0; i < loops; ++i) {
             const double base = bareParse();
-            QDomDocument document;
+            MapDocument map;
             MapFile file;
             QElapsedTimer timer;
             timer.start();
-            file.load(fileName, document);
+            file.load(fileName, map);
             loadRatios.append(timer.nsecsElapsed() / 1e9 / base);
-            timer.restart();
-            canvas->readMap(document);
-            readRatios.append(timer.nsecsElapsed() / 1e9 / base);
         }
-        report({QStringLiteral("  of it: MapFile::load (checks and parse)"), QStringLiteral("the same"),
+        report({QStringLiteral("  of it: MapFile::load into a MapDocument"), QStringLiteral("the same"),
                 QStringLiteral("-")},
                mapName, loadRatios);
-        report({QStringLiteral("  of it: Canvas::readMap (building the entities)"), QStringLiteral("the same"),
-                QStringLiteral("-")},
-               mapName, readRatios);
     }
     {
         QDomDocument equal;

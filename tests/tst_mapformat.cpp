@@ -8,6 +8,7 @@
 #include "imageentity.h"
 #include "mainwindow.h"
 #include "mapfile.h"
+#include "mapreader.h"
 #include "mapformat.h"
 #include "mappropertiesdialog.h"
 #include "movingenemy.h"
@@ -183,6 +184,18 @@ class TestMapFormat : public QObject
     Canvas* canvas = nullptr;
 
     MapPropertiesDialog* dialog() { return window->mapPropertiesDialog; }
+
+    // Lists the objects an "Entities" section of these elements reads as, in
+    // file order and where the file puts them: neither placed nor sorted.
+    void readObjects(const QString& elements)
+    {
+        MapFile file;
+        MapReader reader;
+        const QByteArray text = QStringLiteral("<Entities>%1</Entities>").arg(elements).toUtf8();
+        QVERIFY2(file.parse(text, reader), qPrintable(file.error().describe()));
+        canvas->entities += reader.takeFragment().entries;
+        canvas->entitiesChanged();
+    }
 
     void read(const QString& text)
     {
@@ -537,8 +550,7 @@ private slots:
         QFETCH(QStringList, absent);
         QFETCH(bool, flipped);
 
-        const QDomDocument document = parseOrFail(QStringLiteral("<Entities>%1</Entities>").arg(element));
-        canvas->readEntityElements(document.documentElement().childNodes(), canvas->entities, nullptr);
+        readObjects(element);
         QCOMPARE(canvas->entities.size(), 1);
         Entity* e = canvas->entities.first();
         QCOMPARE(classOf(e), kindOfObject);
@@ -676,8 +688,7 @@ private slots:
         QFETCH(QStringList, order);
         QFETCH(QStringList, outerTargets);
 
-        const QDomDocument document = parseOrFail(QStringLiteral("<Entities>%1</Entities>").arg(elements));
-        canvas->readEntityElements(document.documentElement().childNodes(), canvas->entities, nullptr);
+        readObjects(elements);
         QCOMPARE(describeOrder(canvas->entities), order);
 
         auto* outer = dynamic_cast<SwitchEntity*>(canvas->entities.last());

@@ -198,26 +198,17 @@ bool MainWindow::saveToFile(const QString& fileName, bool updateCurrent)
 
 bool MainWindow::loadFromFile(const QString& fileName)
 {
-    // The parse would share the heap with the last map's release.
-    documentReleaser.wait();
-    QDomDocument dom;
-    if (!mapFile.load(fileName, dom)) {
+    // Only a file that was read whole replaces the open map.
+    document.setLayoutSize(canvas->size());
+    if (!mapFile.load(fileName, document)) {
         reportFileError(QStringLiteral("The map file %1 could not be opened.\n\n%2")
                             .arg(shownName(fileName), mapFile.error().describe()));
         return false;
     }
-    // Only now that the file is known to be good does the old map go.
-    canvas->readMap(dom);
     mapPropertiesDialog->refresh();
     canvas->showContent();
-    // The first paint needs the index anyway. Built while the DOM is still
-    // whole, its blocks lie together rather than in the holes that the DOM's
-    // nodes leave as they are freed, which kept pages in use.
+    // The first paint needs the index anyway.
     canvas->ensureIndexed();
-    // The DOM takes several times the memory of the entities built from it:
-    // let it go now, and hand the freed pages back to the system rather
-    // than keeping them for a process that may never need them again.
-    documentReleaser.release(dom);
     setCurrentFile(fileName);
     markClean();
     updateUndoRedo();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "canvashost.h"
-#include "documentreleaser.h"
 #include "mapdocument.h"
 #include "mapfile.h"
 #include "undohistory.h"
@@ -130,8 +129,6 @@ public:
 
     // Every Open, Save and test run reads and writes through it.
     MapFile mapFile;
-    // Frees what Open has read once the map is built.
-    DocumentReleaser documentReleaser;
     // Stand-ins for the modal file dialogs and the error message box; when
     // empty, the standard dialogs ask and tell the user. Tests answer here.
     using FileNameQuestion = std::function<QString(const QString& caption, const QString& folder, const QString& filter)>;

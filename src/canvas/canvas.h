@@ -85,10 +85,6 @@ public:
     // Open and Save do.
     // Reads into the document laid out at the canvas's size.
     void readMap(const QDomDocument& document);
-    void readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>& targetList, SwitchEntity* owner)
-    {
-        document_->readEntityElements(nodes, targetList, owner);
-    }
     QRect boundingRect() const { return document_->boundingRect(); }
     void writeMap(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
                   QDomElement& vontrelsNode, QDomElement& imagesNode)

@@ -95,10 +95,8 @@ private slots:
     {
         QFETCH(QString, name);
         MapFile file;
-        QDomDocument dom;
-        QVERIFY2(file.load(fixture(name + QStringLiteral(".xml")), dom), qPrintable(file.error().describe()));
         MapDocument map;
-        map.readMap(dom);
+        QVERIFY2(file.load(fixture(name + QStringLiteral(".xml")), map), qPrintable(file.error().describe()));
         QByteArray written;
         QVERIFY(MapFile::mapText(map, written));
         QString error;

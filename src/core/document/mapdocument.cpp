@@ -3,8 +3,13 @@
 #include "documentobserver.h"
 #include "dummyentity.h"
 #include "entity.h"
+#include "mapfile.h"
 #include "mapformat.h"
+#include "mapmath.h"
+#include "mapreader.h"
 #include "switchentity.h"
+
+#include <QDomDocument>
 
 #include <QList>
 #include <algorithm>
@@ -399,4 +404,38 @@ void MapDocument::markClean()
 {
     history.setClean();
     modifiedOutsideHistory = false;
+}
+
+void MapDocument::readMap(const QDomDocument& document)
+{
+    // Its text goes through the reader that files go through. A document in
+    // memory has passed whatever limits it needed: none are set here.
+    MapFile file;
+    file.maxFileSize = std::numeric_limits<qint64>::max();
+    file.maxDepth = std::numeric_limits<int>::max();
+    file.maxElements = std::numeric_limits<int>::max();
+    file.maxAttributes = std::numeric_limits<int>::max();
+    file.maxTotalAttributes = std::numeric_limits<qint64>::max();
+    file.requireMapContent = false;
+    MapReader reader;
+    if (!file.parse(document.toByteArray(-1), reader)) {
+        // Nothing in it the reader takes (an empty document, say): an empty map.
+        MapReader nothing;
+        nothing.finishInto(*this);
+        return;
+    }
+    reader.finishInto(*this);
+}
+
+QRect MapDocument::boundingRect() const
+{
+    const MapFormat::Extent extent = MapFormat::extentOf(entities);
+    return QRect(QPoint(MapMath::clampToInt(extent.left), MapMath::clampToInt(extent.top)),
+                 QPoint(MapMath::clampToInt(extent.right - 1), MapMath::clampToInt(extent.bottom - 1)));
+}
+
+void MapDocument::moveAll(int dx, int dy)
+{
+    for (Entity* e : qAsConst(entities))
+        e->moveBy(dx, dy);
 }

@@ -14,9 +14,7 @@
 class DocumentObserver;
 class QDomDocument;
 class QDomElement;
-class QDomNamedNodeMap;
 class QDomNode;
-class QDomNodeList;
 class SwitchEntity;
 namespace MapFormat {
 struct Shift;
@@ -116,11 +114,9 @@ public:
     // the content), within a limit; clearMap gives it its earlier size back.
     void growToShow(qint64 right, qint64 bottom);
 
-    // Map reader (src/core/format/mapreader.cpp)
+    // Reads a map held as a DOM, as Open reads a file (MapFile::load reads
+    // files without one); for callers that have a DOM already.
     void readMap(const QDomDocument& document);
-    void readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>& targetList, SwitchEntity* owner);
-    void readExtraAttributes(Entity* entity, const QDomNamedNodeMap& attributes);
-    void readBoxPath(const QDomElement& element, Entity* box);
     QRect boundingRect() const;
     void moveAll(int dx, int dy);
 

@@ -2,6 +2,7 @@
 
 #include "mapdocument.h"
 #include "mapformat.h"
+#include "mapreader.h"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -249,8 +250,35 @@ bool MapFile::fail(const QString& message, int line, int column)
 
 bool MapFile::load(const QString& fileName, QDomDocument& document)
 {
-    lastError = MapFileError();
     document = QDomDocument();
+    QByteArray bytes;
+    return readFile(fileName, bytes) && parse(bytes, document);
+}
+
+bool MapFile::load(const QString& fileName, MapDocument& map)
+{
+    QByteArray bytes;
+    return readFile(fileName, bytes) && parse(bytes, map);
+}
+
+bool MapFile::parse(const QByteArray& bytes, MapDocument& map)
+{
+    MapReader reader;
+    if (!parse(bytes, reader))
+        return false;
+    reader.finishInto(map);
+    return true;
+}
+
+bool MapFile::parse(const QByteArray& bytes, MapReader& reader)
+{
+    QString text;
+    return decodeChecked(bytes, text) && scan(text, &reader);
+}
+
+bool MapFile::readFile(const QString& fileName, QByteArray& bytes)
+{
+    lastError = MapFileError();
     QString target;
     if (!followLinks(fileName, target))
         return fail(LoopMessage);
@@ -271,24 +299,27 @@ bool MapFile::load(const QString& fileName, QDomDocument& document)
         return fail(file.errorString());
     // read() reserves what it is asked for: ask for what the file holds, and
     // one byte more to notice a file that grew since it was measured.
-    const QByteArray bytes = file.read(info.size() + 1);
+    bytes = file.read(info.size() + 1);
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
-    return parse(bytes, document);
+    return true;
 }
 
-bool MapFile::parse(const QByteArray& bytes, QDomDocument& document)
+bool MapFile::decodeChecked(const QByteArray& bytes, QString& text)
 {
     lastError = MapFileError();
-    document = QDomDocument();
     if (bytes.size() > maxFileSize)
         return fail(QStringLiteral("the file is too large for a %1 file (more than %2)").arg(kind, megabytes(maxFileSize)));
     if (isBlank(bytes))
         return fail(QStringLiteral("the file is empty"));
+    return decode(bytes, text);
+}
+
+bool MapFile::parse(const QByteArray& bytes, QDomDocument& document)
+{
+    document = QDomDocument();
     QString text;
-    if (!decode(bytes, text))
-        return false;
-    if (!scan(text))
+    if (!decodeChecked(bytes, text) || !scan(text, nullptr))
         return false;
 
     QString message;
@@ -368,7 +399,7 @@ bool MapFile::decodeDeclared(const QByteArray& bytes, const QByteArray& encoding
     return true;
 }
 
-bool MapFile::scan(const QString& text)
+bool MapFile::scan(const QString& text, MapReader* mapReader)
 {
     // The streaming reader checks an element's attributes against each other
     // pairwise, so an element with a hundred thousand attributes would stall
@@ -462,10 +493,14 @@ bool MapFile::scan(const QString& text)
                 return failHere(QStringLiteral("the file has more than %1 attributes").arg(maxTotalAttributes));
             if (++nodes > maxElements)
                 return failHere(QStringLiteral("the file has more than %1 elements").arg(maxElements));
+            if (mapReader)
+                mapReader->startElement(name, attributes);
             break;
         }
         case QXmlStreamReader::EndElement:
             --depth;
+            if (mapReader)
+                mapReader->endElement();
             break;
         case QXmlStreamReader::Characters:
             if (reader.isWhitespace())

@@ -6,6 +6,7 @@
 #include <functional>
 
 class MapDocument;
+class MapReader;
 class QByteArray;
 class QIODevice;
 
@@ -22,16 +23,15 @@ struct MapFileError
     QString describe() const;
 };
 
-// Map files at the file level: the guarded way from the bytes on disk to a DOM
-// document and back. The editor's Open and Save and the map tool share it, so
-// both refuse the same files for the same reasons.
+// Map files at the file level: the guarded way from the bytes on disk to a map
+// (or a DOM document) and back. The editor's Open and Save and the map tool
+// share it, so both refuse the same files for the same reasons.
 //
-// The DOM parser recurses once per nesting level and expands entities without a
-// budget that would help here, and the DOM's node lists are slow to walk for
-// elements with very many attributes; a hostile file could crash or stall the
-// editor through any of these. Every file is therefore scanned once with a
-// streaming reader before the DOM is built, against limits far below what the
-// libraries survive and far above what any map needs.
+// Every file is read once with a streaming reader, against limits far below
+// what the libraries survive and far above what any map needs: a hostile file
+// could otherwise crash or stall the editor by its nesting, its entities or
+// elements with very many attributes. A map is built from that one reading
+// (MapReader); a DOM, for those who want one, only after it.
 class MapFile
 {
 public:
@@ -62,12 +62,19 @@ public:
 
     MapFile();
 
-    // Reads fileName into document: UTF-8, or UTF-16 with a byte order mark,
-    // or the 8-bit encoding its XML declaration names. Only regular files are
-    // read, also through symbolic links. On failure the document is left
-    // empty and error() says why.
-    bool load(const QString& fileName, QDomDocument& document);
+    // Reads fileName into map, as Open does: UTF-8, or UTF-16 with a byte
+    // order mark, or the 8-bit encoding its XML declaration names. Only
+    // regular files are read, also through symbolic links. On failure the map
+    // is left as it was and error() says why.
+    bool load(const QString& fileName, MapDocument& map);
     // The same for text already in memory.
+    bool parse(const QByteArray& bytes, MapDocument& map);
+    // Hands the elements of the text to reader; false, with error() set, when
+    // the text is refused (the reader then holds part of it at most).
+    bool parse(const QByteArray& bytes, MapReader& reader);
+    // Reads fileName into document, with the same checks. On failure the
+    // document is left empty.
+    bool load(const QString& fileName, QDomDocument& document);
     bool parse(const QByteArray& bytes, QDomDocument& document);
 
     // Writes the document's text (see documentText) to fileName. The file is
@@ -102,11 +109,15 @@ public:
 
 private:
     bool fail(const QString& message, int line = 0, int column = 0);
+    bool readFile(const QString& fileName, QByteArray& bytes);
+    bool decodeChecked(const QByteArray& bytes, QString& text);
     bool checkTarget(const QString& fileName, QString& target);
     bool decode(const QByteArray& bytes, QString& text);
     bool decodeUtf8(const QByteArray& bytes, QString& text);
     bool decodeDeclared(const QByteArray& bytes, const QByteArray& encoding, QString& text);
-    bool scan(const QString& text);
+    // Checks the text against the limits, handing each element to reader
+    // when there is one.
+    bool scan(const QString& text, MapReader* reader);
 
     MapFileError lastError;
 };

@@ -6,6 +6,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNamedNodeMap>
+#include <QXmlStreamAttributes>
 #include <limits>
 
 namespace MapFormat {
@@ -28,22 +29,34 @@ int toInt(const QString& text)
     return ok ? value : 0;
 }
 
-int intAttribute(const QDomElement& element, const QString& name, int fallback)
+int intAttribute(const QXmlStreamAttributes& attributes, const QString& name, int fallback)
 {
-    if (!element.hasAttribute(name))
-        return fallback;
-    return toInt(element.attribute(name));
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        if (attribute.name() == name) {
+            bool ok = false;
+            const int value = attribute.value().toInt(&ok, 10);
+            return ok ? value : 0;
+        }
+    }
+    return fallback;
 }
 
-bool exactFlag(const QDomElement& element, const QString& name, int fallback)
+bool exactFlag(const QXmlStreamAttributes& attributes, const QString& name, int fallback)
 {
-    return intAttribute(element, name, fallback) == 1;
+    return intAttribute(attributes, name, fallback) == 1;
 }
 
-bool nonZeroFlag(const QDomElement& element, const QString& name, int fallback)
+bool nonZeroFlag(const QXmlStreamAttributes& attributes, const QString& name, int fallback)
 {
-    return intAttribute(element, name, fallback) != 0;
+    return intAttribute(attributes, name, fallback) != 0;
 }
+
+namespace {
+QString textAttribute(const QXmlStreamAttributes& attributes, const QString& name, const QString& fallback = {})
+{
+    return attributes.hasAttribute(name) ? attributes.value(name).toString() : fallback;
+}
+} // namespace
 
 QDate parseDate(const QString& text)
 {
@@ -52,22 +65,22 @@ QDate parseDate(const QString& text)
     return QDate(toInt(text.mid(0, 4)), toInt(text.mid(5, 2)), toInt(text.mid(8, 2)));
 }
 
-MapProperties readProperties(const QDomElement& root)
+MapProperties readProperties(const QXmlStreamAttributes& root)
 {
-    // A null root has no attributes, so every field takes its default.
+    // Every field the root lacks takes its default.
     MapProperties p;
     p.pointsNeeded = intAttribute(root, QStringLiteral("points_needed"), 0);
     p.seed = intAttribute(root, QStringLiteral("seed"), 0);
     p.version = intAttribute(root, QStringLiteral("version"), 0);
     p.visible = exactFlag(root, QStringLiteral("visible"), 1);
     p.unlocked = exactFlag(root, QStringLiteral("unlocked"), 0);
-    p.name = root.attribute(QStringLiteral("name"), QStringLiteral("new map"));
-    p.author = root.attribute(QStringLiteral("author"), QStringLiteral("Quillmoor Works"));
+    p.name = textAttribute(root, QStringLiteral("name"), QStringLiteral("new map"));
+    p.author = textAttribute(root, QStringLiteral("author"), QStringLiteral("Quillmoor Works"));
     p.difficulty = intAttribute(root, QStringLiteral("difficulty"), 3);
-    p.description = root.attribute(QStringLiteral("description"), QStringLiteral("a new level"));
-    p.date = parseDate(root.attribute(QStringLiteral("date")));
+    p.description = textAttribute(root, QStringLiteral("description"), QStringLiteral("a new level"));
+    p.date = parseDate(textAttribute(root, QStringLiteral("date")));
     p.completed = exactFlag(root, QStringLiteral("completed"), 0);
-    p.bgm = root.attribute(QStringLiteral("bgm"));
+    p.bgm = textAttribute(root, QStringLiteral("bgm"));
     p.mapFormat = intAttribute(root, QStringLiteral("map_format"), 0);
     p.xAdjust = intAttribute(root, QStringLiteral("x_adjust"), 0);
     p.yAdjust = intAttribute(root, QStringLiteral("y_adjust"), 0);
@@ -96,7 +109,7 @@ void writeProperties(QDomElement& root, const MapProperties& p)
 
 MapProperties defaultProperties()
 {
-    return readProperties(QDomElement());
+    return readProperties(QXmlStreamAttributes());
 }
 
 Extent extentOf(const QLinkedList<Entity*>& entities)

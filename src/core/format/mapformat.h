@@ -11,6 +11,7 @@
 class Entity;
 class QDomDocument;
 class QDomNode;
+class QXmlStreamAttributes;
 
 // Small pieces of the map file format shared by the reader and the writer.
 namespace MapFormat {
@@ -52,16 +53,17 @@ bool isFixedAttribute(const QString& name);
 int toInt(const QString& text);
 
 // The attribute as an integer, or fallback when the element lacks it.
-int intAttribute(const QDomElement& element, const QString& name, int fallback);
+int intAttribute(const QXmlStreamAttributes& attributes, const QString& name, int fallback);
 
 // Map and entity flags are set only by exactly 1; image flags by anything but 0.
-bool exactFlag(const QDomElement& element, const QString& name, int fallback);
-bool nonZeroFlag(const QDomElement& element, const QString& name, int fallback);
+bool exactFlag(const QXmlStreamAttributes& attributes, const QString& name, int fallback);
+bool nonZeroFlag(const QXmlStreamAttributes& attributes, const QString& name, int fallback);
 
 // "yyyy-MM-dd" taken apart by position; empty means today.
 QDate parseDate(const QString& text);
 
-MapProperties readProperties(const QDomElement& root);
+// The properties of a "Map" element with these attributes.
+MapProperties readProperties(const QXmlStreamAttributes& root);
 void writeProperties(QDomElement& root, const MapProperties& properties);
 
 // The properties a map has before anyone edited them: what a file without a

@@ -1,13 +1,14 @@
-#include "mapdocument.h"
+#include "mapreader.h"
 
 #include "areaconstraintentity.h"
 #include "boxentity.h"
+#include "documentobserver.h"
 #include "doorentity.h"
 #include "dummyentity.h"
 #include "entity.h"
 #include "imagecache.h"
 #include "imageentity.h"
-#include "documentobserver.h"
+#include "mapdocument.h"
 #include "mapformat.h"
 #include "mapmath.h"
 #include "movingenemy.h"
@@ -16,11 +17,8 @@
 #include "switchentity.h"
 #include "trophyentity.h"
 
-#include <QDomDocument>
-#include <QDomElement>
-#include <QDomNamedNodeMap>
-#include <QDomNodeList>
 #include <QSet>
+#include <QXmlStreamAttributes>
 
 using MapFormat::intAttribute;
 
@@ -31,112 +29,162 @@ const QString attrY = QStringLiteral("y");
 const QString attrWidth = QStringLiteral("width");
 const QString attrHeight = QStringLiteral("height");
 
-QPoint positionOf(const QDomElement& element)
+QPoint positionOf(const QXmlStreamAttributes& attributes)
 {
-    return QPoint(intAttribute(element, attrX, 0), intAttribute(element, attrY, 0));
+    return QPoint(intAttribute(attributes, attrX, 0), intAttribute(attributes, attrY, 0));
 }
 
-// While a map is read, equal attribute names, short values and type names
-// share one string: thousands of entities otherwise each keep their own copy
-// of "z", "60" or "Box" long after the document is gone.
-QSet<QString>* sharedTexts = nullptr;
-// Likewise whole attribute tables: entities with equal attributes (a type's
-// defaults with one of a few "z" values, mostly) share one until one of them
-// is edited; a table of its own costs an entity more than the rest of its state.
-QSet<QHash<QString, QString>>* sharedTables = nullptr;
-
-QString shared(const QString& text)
-{
-    if (!sharedTexts)
-        return text;
-    auto it = sharedTexts->constFind(text);
-    if (it != sharedTexts->constEnd())
-        return *it;
-    sharedTexts->insert(text);
-    return text;
-}
-
-// Short values are the numbers and flags that repeat; long ones are left alone.
-QString sharedValue(const QString& text)
-{
-    return text.size() <= 8 ? shared(text) : text;
-}
-
-// For an entity whose attributes are complete: read, or never read (the
-// representatives the reader makes).
-void shareTable(QHash<QString, QString>& attributes)
-{
-    if (!sharedTables)
-        return;
-    auto it = sharedTables->constFind(attributes);
-    if (it != sharedTables->constEnd())
-        attributes = *it;
-    else
-        sharedTables->insert(attributes);
-}
-
+// Equal attribute names, short values and type names share one string:
+// thousands of entities otherwise each keep their own copy of "z", "60" or
+// "Box". Likewise whole attribute tables: entities with equal attributes (a
+// type's defaults with one of a few "z" values, mostly) share one until one
+// of them is edited; a table of its own costs an entity more than the rest of
+// its state.
 class SharedTexts
 {
 public:
-    SharedTexts()
+    QString shared(const QString& text)
     {
-        sharedTexts = &texts;
-        sharedTables = &tables;
+        auto it = texts.constFind(text);
+        if (it != texts.constEnd())
+            return *it;
+        texts.insert(text);
+        return text;
     }
-    ~SharedTexts()
+    QString shared(const QStringRef& text)
     {
-        sharedTexts = nullptr;
-        sharedTables = nullptr;
+        // Looked up without a copy of its own when the text is there already.
+        const QString view = QString::fromRawData(text.constData(), text.size());
+        auto it = texts.constFind(view);
+        if (it != texts.constEnd())
+            return *it;
+        const QString copy = text.toString();
+        texts.insert(copy);
+        return copy;
     }
-    SharedTexts(const SharedTexts&) = delete;
-    SharedTexts& operator=(const SharedTexts&) = delete;
+    // Short values are the numbers and flags that repeat; long ones are left alone.
+    QString sharedValue(const QStringRef& text) { return text.size() <= 8 ? shared(text) : text.toString(); }
+
+    // For an entity whose attributes are complete: read, or never read (the
+    // representatives the reader makes).
+    void shareTable(QHash<QString, QString>& attributes)
+    {
+        auto it = tables.constFind(attributes);
+        if (it != tables.constEnd())
+            attributes = *it;
+        else
+            tables.insert(attributes);
+    }
 
 private:
     QSet<QString> texts;
     QSet<QHash<QString, QString>> tables;
 };
 
-// The object of every rule but the switch (which reads its children through
-// the document) and the water (which is no object).
-Entity* createObject(MapFormat::ElementRule rule, const QDomElement& element)
+bool isSectionName(const QStringRef& name)
 {
-    const QString name = element.tagName();
-    const QPoint position = positionOf(element);
+    return name == QLatin1String("Vontrels") || name == QLatin1String("Entities") || name == QLatin1String("Images");
+}
+
+} // namespace
+
+class MapReader::Builder
+{
+public:
+    ~Builder() { discard(); }
+
+    void start(const QStringRef& name, const QXmlStreamAttributes& attributes);
+    void end();
+    void finishInto(MapDocument& map);
+    Fragment takeFragment();
+
+private:
+    enum class Reads { Nothing, Creatures, Objects, Images, Route };
+    // One section in file order: what its rules made, each entry appended
+    // when its element closes, and the water surfaces set on the way.
+    struct Entry {
+        Entity* entity = nullptr; // null: the water surface was set to water
+        int water = 0;
+    };
+    struct Section {
+        EntityKind kind;
+        QVector<Entry> entries;
+    };
+    // One open element: what it is to the element around it, and how its own
+    // children are read.
+    struct Frame {
+        Entity* object = nullptr; // made at the start, put in place at the end
+        int section = -1; // where the object goes
+        SwitchEntity* owner = nullptr; // the switch whose target the object is
+        Reads children = Reads::Nothing;
+        int childSection = -1;
+        SwitchEntity* childOwner = nullptr;
+        Path* route = nullptr;
+        QPoint routeOrigin;
+    };
+
+    Entity* createObject(MapFormat::ElementRule rule, const QString& name, const QXmlStreamAttributes& attributes);
+    Entity* readCreature(const QXmlStreamAttributes& attributes);
+    Entity* readImage(const QString& name, const QXmlStreamAttributes& attributes);
+    void readExtraAttributes(Entity* entity, const QXmlStreamAttributes& attributes);
+    void readChild(Frame& frame, const Frame& parent, const QStringRef& name, const QXmlStreamAttributes& attributes);
+    void append(int section, Entity* entity) { sections[section].entries.append(Entry{entity, 0}); }
+    // The entries of every section, vontrels first, then objects, then images.
+    QLinkedList<Entity*> takeEntries(int& waterLevel);
+    void discard();
+
+    const ImageCache::Batch pictures;
+    SharedTexts texts;
+    QVector<Frame> frames;
+    QVector<Section> sections;
+    bool rootSeen = false;
+    MapProperties properties = MapFormat::defaultProperties();
+};
+
+Entity* MapReader::Builder::createObject(MapFormat::ElementRule rule, const QString& name,
+                                         const QXmlStreamAttributes& attributes)
+{
+    const QPoint position = positionOf(attributes);
     switch (rule) {
     case MapFormat::RuleBox: {
-        auto* box = new BoxEntity(name, MapFormat::exactFlag(element, QStringLiteral("invisible"), 0));
+        auto* box = new BoxEntity(name, MapFormat::exactFlag(attributes, QStringLiteral("invisible"), 0));
         box->setPos(position);
-        box->setSize(intAttribute(element, attrWidth, 64), intAttribute(element, attrHeight, 64));
+        box->setSize(intAttribute(attributes, attrWidth, 64), intAttribute(attributes, attrHeight, 64));
         return box;
     }
     case MapFormat::RulePortal:
-        return new PortalEntity(intAttribute(element, QStringLiteral("x1"), 0), intAttribute(element, QStringLiteral("y1"), 0),
-                                intAttribute(element, QStringLiteral("x2"), 0), intAttribute(element, QStringLiteral("y2"), 0));
+        return new PortalEntity(
+            intAttribute(attributes, QStringLiteral("x1"), 0), intAttribute(attributes, QStringLiteral("y1"), 0),
+            intAttribute(attributes, QStringLiteral("x2"), 0), intAttribute(attributes, QStringLiteral("y2"), 0));
     case MapFormat::RuleAreaConstraint:
-        return new AreaConstraintEntity(position.x(), position.y(),
-                                        intAttribute(element, QStringLiteral("ax"), 0),
-                                        intAttribute(element, QStringLiteral("ay"), 0),
-                                        intAttribute(element, QStringLiteral("aw"), 100),
-                                        intAttribute(element, QStringLiteral("ah"), 100));
+        return new AreaConstraintEntity(position.x(), position.y(), intAttribute(attributes, QStringLiteral("ax"), 0),
+                                        intAttribute(attributes, QStringLiteral("ay"), 0),
+                                        intAttribute(attributes, QStringLiteral("aw"), 100),
+                                        intAttribute(attributes, QStringLiteral("ah"), 100));
     case MapFormat::RuleStrip: {
         // Spikes and no-jump zones are one tile high and stretch only sideways.
         auto* strip = new Entity(name, KindEntity, position, false, true, false);
-        strip->setFlippedVertically(MapFormat::exactFlag(element, QStringLiteral("mirror_v"), 0));
-        strip->setSize(intAttribute(element, attrWidth, 64), 32);
+        strip->setFlippedVertically(MapFormat::exactFlag(attributes, QStringLiteral("mirror_v"), 0));
+        strip->setSize(intAttribute(attributes, attrWidth, 64), 32);
         return strip;
     }
     case MapFormat::RuleSlime: {
         auto* slime = new Entity(name, KindEntity, position, true);
-        slime->setSize(intAttribute(element, attrWidth, 32), intAttribute(element, attrHeight, 32));
+        slime->setSize(intAttribute(attributes, attrWidth, 32), intAttribute(attributes, attrHeight, 32));
         return slime;
     }
     case MapFormat::RuleEnemy:
-        return new MovingEnemy(name, position, intAttribute(element, QStringLiteral("range"), 80));
+        return new MovingEnemy(name, position, intAttribute(attributes, QStringLiteral("range"), 80));
     case MapFormat::RuleTrophy:
-        return new TrophyEntity(name, position, element.attribute(QStringLiteral("name")));
+        return new TrophyEntity(name, position, attributes.value(QStringLiteral("name")).toString());
     case MapFormat::RuleDoor:
         return new DoorEntity(position);
-    case MapFormat::RuleSwitch:
+    case MapFormat::RuleSwitch: {
+        auto* sw = new SwitchEntity(position.x(), position.y(), name);
+        sw->direction = intAttribute(attributes, QStringLiteral("dir"), 0);
+        sw->oneTime = intAttribute(attributes, QStringLiteral("onetime"), 0);
+        return sw;
+    }
     case MapFormat::RuleWater:
     case MapFormat::RulePlain:
         break;
@@ -144,51 +192,214 @@ Entity* createObject(MapFormat::ElementRule rule, const QDomElement& element)
     return new Entity(name, KindEntity, position, false);
 }
 
-Entity* readCreature(const QDomElement& element)
+Entity* MapReader::Builder::readCreature(const QXmlStreamAttributes& attributes)
 {
-    auto* creature = new Entity(element.attribute(QStringLiteral("type")), KindVontrel, positionOf(element), false);
+    auto* creature = new Entity(attributes.value(QStringLiteral("type")).toString(), KindVontrel,
+                                positionOf(attributes), false);
     // Whatever the designer gave a creature ("z" among it) is saved with it, so
     // it comes back; only its type and position live in fields.
-    const QDomNamedNodeMap attributes = element.attributes();
-    for (int i = 0, count = attributes.count(); i < count; ++i) {
-        const QDomAttr attribute = attributes.item(i).toAttr();
-        const QString name = attribute.name();
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const QStringRef name = attribute.name();
         if (name != QLatin1String("type") && name != attrX && name != attrY)
-            creature->attributes.insert(shared(name), sharedValue(attribute.value()));
+            creature->attributes.insert(texts.shared(name), texts.sharedValue(attribute.value()));
     }
+    const QStringRef leader = attributes.value(QStringLiteral("leader"));
     creature->attributes.insert(QStringLiteral("leader"),
-                                sharedValue(element.attribute(QStringLiteral("leader"), QStringLiteral("0"))));
-    creature->typeName_ = shared(creature->typeName_);
-    shareTable(creature->attributes);
+                                attributes.hasAttribute(QStringLiteral("leader")) ? texts.sharedValue(leader)
+                                                                                  : texts.shared(QStringLiteral("0")));
+    creature->typeName_ = texts.shared(creature->typeName_);
+    texts.shareTable(creature->attributes);
     return creature;
 }
 
-Entity* readImage(const QDomElement& element)
+Entity* MapReader::Builder::readImage(const QString& name, const QXmlStreamAttributes& attributes)
 {
-    auto* image = new ImageEntity(element.tagName(), positionOf(element),
-                                  MapFormat::nonZeroFlag(element, QStringLiteral("mirrored_h"), 0),
-                                  MapFormat::nonZeroFlag(element, QStringLiteral("mirrored_v"), 0));
-    image->setBackground(MapFormat::nonZeroFlag(element, QStringLiteral("background"), 1));
-    image->xOffset = intAttribute(element, QStringLiteral("x_offset"), 0);
-    image->yOffset = intAttribute(element, QStringLiteral("y_offset"), 0);
-    image->frames = intAttribute(element, QStringLiteral("frames"), 0);
-    image->animationSpeed = intAttribute(element, QStringLiteral("animation_speed"), 0);
-    image->backwardsAnimation = MapFormat::nonZeroFlag(element, QStringLiteral("backwords_animation"), 0);
-    image->imageName = element.attribute(QStringLiteral("image_name"));
-    image->fileName = element.attribute(QStringLiteral("file_name"));
+    auto* image = new ImageEntity(name, positionOf(attributes),
+                                  MapFormat::nonZeroFlag(attributes, QStringLiteral("mirrored_h"), 0),
+                                  MapFormat::nonZeroFlag(attributes, QStringLiteral("mirrored_v"), 0));
+    image->setBackground(MapFormat::nonZeroFlag(attributes, QStringLiteral("background"), 1));
+    image->xOffset = intAttribute(attributes, QStringLiteral("x_offset"), 0);
+    image->yOffset = intAttribute(attributes, QStringLiteral("y_offset"), 0);
+    image->frames = intAttribute(attributes, QStringLiteral("frames"), 0);
+    image->animationSpeed = intAttribute(attributes, QStringLiteral("animation_speed"), 0);
+    image->backwardsAnimation = MapFormat::nonZeroFlag(attributes, QStringLiteral("backwords_animation"), 0);
+    image->imageName = attributes.value(QStringLiteral("image_name")).toString();
+    image->fileName = attributes.value(QStringLiteral("file_name")).toString();
+    readExtraAttributes(image, attributes);
+    image->setSize(intAttribute(attributes, attrWidth, 64), intAttribute(attributes, attrHeight, 64));
     return image;
 }
 
-// moveAll for shifts that may not fit an int. Each step is a saturating move
-// in one direction, so the steps add up to the saturated total. It runs at
-// least once, also for no shift: moving a switch is what brings its connector
-// from the origin to the switch.
-void moveAllFar(MapDocument& document, qint64 dx, qint64 dy)
+void MapReader::Builder::readExtraAttributes(Entity* entity, const QXmlStreamAttributes& attributes)
+{
+    entity->typeName_ = texts.shared(entity->typeName_);
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const QString name = texts.shared(attribute.name());
+        if (!MapFormat::isFixedAttribute(name))
+            entity->attributes.insert(name, texts.sharedValue(attribute.value()));
+    }
+    texts.shareTable(entity->attributes);
+}
+
+void MapReader::Builder::readChild(Frame& frame, const Frame& parent, const QStringRef& name,
+                                   const QXmlStreamAttributes& attributes)
+{
+    switch (parent.children) {
+    case Reads::Nothing:
+        return;
+    case Reads::Route:
+        if (name == QLatin1String("Pos")) {
+            // The file has absolute points; the path keeps them relative to the box.
+            parent.route->addPoint(MapMath::sub(intAttribute(attributes, attrX, 0), parent.routeOrigin.x()),
+                                   MapMath::sub(intAttribute(attributes, attrY, 0), parent.routeOrigin.y()));
+        }
+        return;
+    case Reads::Creatures:
+        if (name == QLatin1String("Vontrel")) {
+            frame.object = readCreature(attributes);
+            frame.section = parent.childSection;
+        }
+        return;
+    case Reads::Images:
+        frame.object = readImage(texts.shared(name), attributes);
+        frame.section = parent.childSection;
+        return;
+    case Reads::Objects:
+        break;
+    }
+    const QString tag = texts.shared(name);
+    const MapFormat::ElementRule rule = MapFormat::ruleFor(tag);
+    if (rule == MapFormat::RuleWater) {
+        // A level of exactly 0 is how a map says it has no water.
+        sections[parent.childSection].entries.append(Entry{nullptr, intAttribute(attributes, attrY, 0)});
+        return;
+    }
+    Entity* object = createObject(rule, tag, attributes);
+    readExtraAttributes(object, attributes);
+    frame.object = object;
+    frame.section = parent.childSection;
+    frame.owner = parent.childOwner;
+    if (rule == MapFormat::RuleSwitch) {
+        // Nesting depth is the file's: the loader refuses files nested too deeply.
+        frame.children = Reads::Objects;
+        frame.childSection = parent.childSection;
+        frame.childOwner = static_cast<SwitchEntity*>(object);
+    } else if (rule == MapFormat::RuleBox && tag == QLatin1String("MovingBox")) {
+        frame.children = Reads::Route;
+        frame.routeOrigin = object->pos();
+        frame.route = new Path;
+        frame.route->setOrigin(frame.routeOrigin);
+        frame.route->addPoint(0, 0);
+        delete object->path;
+        object->path = frame.route;
+    }
+}
+
+void MapReader::Builder::start(const QStringRef& name, const QXmlStreamAttributes& attributes)
+{
+    if (!rootSeen && name == QLatin1String("Map")) {
+        rootSeen = true;
+        properties = MapFormat::readProperties(attributes);
+    }
+    Frame frame;
+    if (!frames.isEmpty())
+        readChild(frame, frames.last(), name, attributes);
+    // A section's name deeper down is also an object of that type to the
+    // section around it; as a section of its own, it reads its children.
+    if (isSectionName(name)) {
+        const EntityKind kind = name == QLatin1String("Vontrels") ? KindVontrel
+                                : name == QLatin1String("Entities") ? KindEntity
+                                                                    : KindImage;
+        sections.append(Section{kind, {}});
+        frame.children = kind == KindVontrel ? Reads::Creatures : kind == KindEntity ? Reads::Objects : Reads::Images;
+        frame.childSection = sections.size() - 1;
+        frame.childOwner = nullptr;
+    }
+    frames.append(frame);
+}
+
+void MapReader::Builder::end()
+{
+    if (frames.isEmpty())
+        return;
+    const Frame frame = frames.takeLast();
+    Entity* object = frame.object;
+    if (!object)
+        return;
+    if (auto* sw = dynamic_cast<SwitchEntity*>(object); sw && frame.children == Reads::Objects) {
+        // Its targets' stand-ins came first; its connector follows them.
+        texts.shareTable(sw->connector->attributes);
+        append(frame.section, sw->connector);
+    }
+    if (!frame.owner) {
+        append(frame.section, object);
+        return;
+    }
+    // A switch lists its targets without owning them; the map owns them
+    // through their representatives.
+    object->connectedSwitch = frame.owner;
+    frame.owner->targets.append(object);
+    auto* dummy = new DummyEntity(object);
+    texts.shareTable(dummy->attributes);
+    append(frame.section, dummy);
+}
+
+QLinkedList<Entity*> MapReader::Builder::takeEntries(int& waterLevel)
+{
+    QLinkedList<Entity*> entries;
+    waterLevel = 0;
+    for (EntityKind kind : {KindVontrel, KindEntity, KindImage}) {
+        for (Section& section : sections) {
+            if (section.kind != kind)
+                continue;
+            for (const Entry& entry : qAsConst(section.entries)) {
+                if (entry.entity)
+                    entries.append(entry.entity);
+                else
+                    waterLevel = entry.water;
+            }
+            section.entries.clear();
+        }
+    }
+    sections.clear();
+    return entries;
+}
+
+MapReader::Fragment MapReader::Builder::takeFragment()
+{
+    Fragment fragment;
+    fragment.entries = takeEntries(fragment.waterLevel);
+    fragment.properties = properties;
+    return fragment;
+}
+
+void MapReader::Builder::discard()
+{
+    // What a file that stopped half way left: the open elements' objects and
+    // every entry made so far. Connectors go with their switches.
+    for (Section& section : sections) {
+        for (const Entry& entry : qAsConst(section.entries)) {
+            if (entry.entity && entry.entity->kind() != KindConnector)
+                delete entry.entity;
+        }
+    }
+    sections.clear();
+    while (!frames.isEmpty())
+        delete frames.takeLast().object;
+}
+
+namespace {
+
+// MapDocument::moveAll for shifts that may not fit an int. Each step is a
+// saturating move in one direction, so the steps add up to the saturated
+// total. It runs at least once, also for no shift: moving a switch is what
+// brings its connector from the origin to the switch.
+void moveAllFar(MapDocument& map, qint64 dx, qint64 dy)
 {
     do {
         const int stepX = MapMath::clampToInt(dx);
         const int stepY = MapMath::clampToInt(dy);
-        document.moveAll(stepX, stepY);
+        map.moveAll(stepX, stepY);
         dx -= stepX;
         dy -= stepY;
     } while (dx != 0 || dy != 0);
@@ -196,143 +407,55 @@ void moveAllFar(MapDocument& document, qint64 dx, qint64 dy)
 
 } // namespace
 
-void MapDocument::readMap(const QDomDocument& document)
+void MapReader::Builder::finishInto(MapDocument& map)
 {
-    clearMap();
-    const ImageCache::Batch pictures;
-    const SharedTexts texts;
+    int waterLevel = 0;
+    QLinkedList<Entity*> entries = takeEntries(waterLevel);
+    map.clearMap();
+    map.setProperties(properties);
+    map.entities.swap(entries);
+    map.hasWater = waterLevel != 0;
+    map.waterLevel = waterLevel;
 
-    const MapFormat::MapElements found = MapFormat::mapElementsOf(document);
-    const MapProperties properties = MapFormat::readProperties(found.root);
-    properties_ = properties;
-
-    for (const QDomElement& section : found.vontrels) {
-        const QDomNodeList children = section.childNodes();
-        for (int i = 0, count = children.count(); i < count; ++i) {
-            const QDomElement element = children.item(i).toElement();
-            if (element.tagName() == QLatin1String("Vontrel"))
-                entities.append(readCreature(element));
-        }
-    }
-
-    for (const QDomElement& section : found.entities)
-        readEntityElements(section.childNodes(), entities, nullptr);
-
-    for (const QDomElement& section : found.images) {
-        const QDomNodeList children = section.childNodes();
-        for (int i = 0, count = children.count(); i < count; ++i) {
-            const QDomElement element = children.item(i).toElement();
-            if (element.isNull())
-                continue;
-            Entity* image = readImage(element);
-            readExtraAttributes(image, element.attributes());
-            image->setSize(intAttribute(element, attrWidth, 64), intAttribute(element, attrHeight, 64));
-            entities.append(image);
-        }
-    }
-
-    const MapFormat::Extent extent = MapFormat::extentOf(entities);
+    const MapFormat::Extent extent = MapFormat::extentOf(map.entities);
     const qint64 dx = properties.xAdjust;
     const qint64 dy = properties.yAdjust
-                      + MapFormat::readShift(extent, !entities.isEmpty(), properties.mapFormat > 0, properties.yAdjust,
-                                             layoutSize_.height());
-    moveAllFar(*this, dx, dy);
-    if (!entities.isEmpty())
-        growToShow(extent.right + dx, extent.bottom + dy);
+                      + MapFormat::readShift(extent, !map.entities.isEmpty(), properties.mapFormat > 0,
+                                             properties.yAdjust, map.layoutSize().height());
+    moveAllFar(map, dx, dy);
+    if (!map.entities.isEmpty())
+        map.growToShow(extent.right + dx, extent.bottom + dy);
+    if (map.hasWater)
+        map.waterLevel = MapMath::clampToInt(map.waterLevel + dy);
 
-    // A level of exactly 0 is how a map says it has no water.
-    hasWater = waterLevel != 0;
-    if (hasWater)
-        waterLevel = MapMath::clampToInt(waterLevel + dy);
-
-    sortEntities();
-    if (observer_)
-        observer_->mapChanged();
+    map.sortEntities();
+    if (DocumentObserver* view = map.observer())
+        view->mapChanged();
 }
 
-void MapDocument::readEntityElements(const QDomNodeList& nodes, QLinkedList<Entity*>& targetList, SwitchEntity* owner)
+MapReader::MapReader()
+    : builder(std::make_unique<Builder>())
 {
-    // Counted once: a node list finds its document again on every call.
-    for (int i = 0, count = nodes.count(); i < count; ++i) {
-        const QDomElement element = nodes.item(i).toElement();
-        if (element.isNull())
-            continue;
-        const MapFormat::ElementRule rule = MapFormat::ruleFor(element.tagName());
-        if (rule == MapFormat::RuleWater) {
-            waterLevel = intAttribute(element, attrY, 0);
-            hasWater = waterLevel != 0;
-            continue;
-        }
-
-        Entity* object = nullptr;
-        if (rule == MapFormat::RuleSwitch) {
-            auto* sw = new SwitchEntity(intAttribute(element, attrX, 0), intAttribute(element, attrY, 0),
-                                        element.tagName());
-            sw->direction = intAttribute(element, QStringLiteral("dir"), 0);
-            sw->oneTime = intAttribute(element, QStringLiteral("onetime"), 0);
-            // Nesting depth is the file's: the loader refuses files nested too deeply.
-            readEntityElements(element.childNodes(), sw->targets, sw);
-            shareTable(sw->connector->attributes);
-            entities.append(sw->connector);
-            object = sw;
-        } else {
-            object = createObject(rule, element);
-            if (rule == MapFormat::RuleBox && element.tagName() == QLatin1String("MovingBox"))
-                readBoxPath(element, object);
-        }
-
-        readExtraAttributes(object, element.attributes());
-        object->connectedSwitch = owner;
-        targetList.append(object);
-        // A switch lists its targets without owning them; the document owns them
-        // through their representatives.
-        if (&targetList != &entities) {
-            auto* dummy = new DummyEntity(object);
-            shareTable(dummy->attributes);
-            entities.append(dummy);
-        }
-    }
 }
 
-void MapDocument::readExtraAttributes(Entity* entity, const QDomNamedNodeMap& attributes)
+MapReader::~MapReader() = default;
+
+void MapReader::startElement(const QStringRef& name, const QXmlStreamAttributes& attributes)
 {
-    entity->typeName_ = shared(entity->typeName_);
-    for (int i = 0, count = attributes.count(); i < count; ++i) {
-        const QDomAttr attribute = attributes.item(i).toAttr();
-        if (!MapFormat::isFixedAttribute(attribute.name()))
-            entity->attributes.insert(shared(attribute.name()), sharedValue(attribute.value()));
-    }
-    shareTable(entity->attributes);
+    builder->start(name, attributes);
 }
 
-void MapDocument::readBoxPath(const QDomElement& element, Entity* box)
+void MapReader::endElement()
 {
-    const QPoint origin = box->pos();
-    auto* path = new Path;
-    path->setOrigin(origin);
-    path->addPoint(0, 0);
-    const QDomNodeList children = element.childNodes();
-    for (int i = 0, count = children.count(); i < count; ++i) {
-        const QDomElement point = children.item(i).toElement();
-        if (point.tagName() != QLatin1String("Pos"))
-            continue;
-        // The file has absolute points; the path keeps them relative to the box.
-        path->addPoint(MapMath::sub(intAttribute(point, attrX, 0), origin.x()),
-                       MapMath::sub(intAttribute(point, attrY, 0), origin.y()));
-    }
-    delete box->path;
-    box->path = path;
+    builder->end();
 }
 
-QRect MapDocument::boundingRect() const
+void MapReader::finishInto(MapDocument& map)
 {
-    const MapFormat::Extent extent = MapFormat::extentOf(entities);
-    return QRect(QPoint(MapMath::clampToInt(extent.left), MapMath::clampToInt(extent.top)),
-                 QPoint(MapMath::clampToInt(extent.right - 1), MapMath::clampToInt(extent.bottom - 1)));
+    builder->finishInto(map);
 }
 
-void MapDocument::moveAll(int dx, int dy)
+MapReader::Fragment MapReader::takeFragment()
 {
-    for (Entity* e : qAsConst(entities))
-        e->moveBy(dx, dy);
+    return builder->takeFragment();
 }
