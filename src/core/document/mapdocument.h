@@ -16,6 +16,7 @@ class QDomDocument;
 class QDomElement;
 class QDomNode;
 class SwitchEntity;
+class XmlElement;
 namespace MapFormat {
 struct Shift;
 }
@@ -124,14 +125,13 @@ public:
     void writeMap(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
                   QDomElement& vontrelsNode, QDomElement& imagesNode) const;
     // Takes each element of the map with the section it belongs to.
-    using MapElementSink = std::function<void(EntityKind section, const QDomElement& element)>;
-    // What writeMap writes, without the sections: sets root's attributes,
-    // sets shift to what writeMap would move the sections by, then hands the
+    using MapElementSink = std::function<void(EntityKind section, const XmlElement& element)>;
+    // What the file holds, without the sections: sets root's attributes,
+    // sets shift to what the sections' coordinates move by, then hands the
     // elements to sink in file order within each section, their coordinates
     // still where the document has them. Save writes each element's text as
     // it comes rather than keeping a whole document.
-    void writeMapElements(QDomDocument& document, QDomElement& root, MapFormat::Shift& shift,
-                          const MapElementSink& sink) const;
+    void writeMapElements(XmlElement& root, MapFormat::Shift& shift, const MapElementSink& sink) const;
     static void shiftCoordinates(QDomNode node, int dx, int dy);
 
     // Drawing order (drawingorder.cpp)

@@ -1,6 +1,7 @@
 #include "areaconstraintentity.h"
 
-#include <QDomElement>
+#include "xmlelement.h"
+
 #include <QPainter>
 
 namespace {
@@ -103,19 +104,19 @@ bool AreaConstraintEntity::writesOwnAttribute(const QString& name)
     return own.contains(name);
 }
 
-QDomElement* AreaConstraintEntity::toXml(QDomDocument& doc)
+bool AreaConstraintEntity::writeXml(XmlElement& element)
 {
     // The marker and its area make one element, and the marker writes it.
     if (isSecondary && partner_)
-        return partner_->toXml(doc);
-    QDomElement* element = baseXml(doc);
-    element->setAttribute(QStringLiteral("x"), position.x());
-    element->setAttribute(QStringLiteral("y"), position.y());
+        return partner_->writeXml(element);
+    baseXml(element);
+    element.setAttribute(QStringLiteral("x"), position.x());
+    element.setAttribute(QStringLiteral("y"), position.y());
     if (partner_) {
-        element->setAttribute(QStringLiteral("ax"), partner_->position.x());
-        element->setAttribute(QStringLiteral("ay"), partner_->position.y());
-        element->setAttribute(QStringLiteral("aw"), partner_->size_.width());
-        element->setAttribute(QStringLiteral("ah"), partner_->size_.height());
+        element.setAttribute(QStringLiteral("ax"), partner_->position.x());
+        element.setAttribute(QStringLiteral("ay"), partner_->position.y());
+        element.setAttribute(QStringLiteral("aw"), partner_->size_.width());
+        element.setAttribute(QStringLiteral("ah"), partner_->size_.height());
     }
-    return element;
+    return true;
 }

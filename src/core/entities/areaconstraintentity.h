@@ -17,7 +17,7 @@ public:
     void paint(QPainter* painter) override;
     void addPaintedBounds(PaintedBounds& painted) override;
     bool contains(QPoint p) override;
-    QDomElement* toXml(QDomDocument& doc) override;
+    bool writeXml(XmlElement& element) override;
     bool writesOwnAttribute(const QString& name) override;
 
     AreaConstraintEntity* partner_ = nullptr;

@@ -3,10 +3,9 @@
 #include "imagecache.h"
 #include "mapmath.h"
 #include "path.h"
+#include "xmlelement.h"
 
 #include <QCache>
-#include <QDomDocument>
-#include <QDomElement>
 #include <QPainter>
 #include <QtMath>
 
@@ -223,14 +222,14 @@ void BoxEntity::addPaintedBounds(PaintedBounds& painted)
     addSelectionBounds(painted);
 }
 
-QDomElement* BoxEntity::toXml(QDomDocument& doc)
+bool BoxEntity::writeXml(XmlElement& element)
 {
     // The game knows no invisible box type: an invisible wall is a box with the flag set.
     if (typeName_ == QLatin1String("InvisibleBox"))
         typeName_ = QStringLiteral("Box");
-    QDomElement* element = baseXml(doc);
+    baseXml(element);
     if (invisible)
-        element->setAttribute(QStringLiteral("invisible"), QStringLiteral("1"));
+        element.setAttribute(QStringLiteral("invisible"), QStringLiteral("1"));
     if (typeName_ == QLatin1String("MovingBox") && path) {
         // The box's own position is the first point of its route and is not repeated.
         const QPoint origin = path->origin();
@@ -240,11 +239,11 @@ QDomElement* BoxEntity::toXml(QDomDocument& doc)
                 first = false;
                 continue;
             }
-            QDomElement pos = doc.createElement(QStringLiteral("Pos"));
+            XmlElement pos(QStringLiteral("Pos"));
             pos.setAttribute(QStringLiteral("x"), MapMath::add(point.x(), origin.x()));
             pos.setAttribute(QStringLiteral("y"), MapMath::add(point.y(), origin.y()));
-            element->appendChild(pos);
+            element.appendChild(std::move(pos));
         }
     }
-    return element;
+    return true;
 }

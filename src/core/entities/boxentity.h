@@ -10,7 +10,7 @@ public:
 
     void paint(QPainter* painter) override;
     void addPaintedBounds(PaintedBounds& painted) override;
-    QDomElement* toXml(QDomDocument& doc) override;
+    bool writeXml(XmlElement& element) override;
 
     bool invisible = false;
 

@@ -122,10 +122,10 @@ void DummyEntity::setSelected(bool on)
         wrappedEntity->setSelected(on);
 }
 
-QDomElement* DummyEntity::toXml(QDomDocument&)
+bool DummyEntity::writeXml(XmlElement&)
 {
     // The target is written inside its switch's element.
-    return nullptr;
+    return false;
 }
 
 QString DummyEntity::typeName()

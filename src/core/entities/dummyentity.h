@@ -26,7 +26,7 @@ public:
     bool contains(QPoint p) override;
     int handleAt(QPoint p) override;
     void setSelected(bool on) override;
-    QDomElement* toXml(QDomDocument& doc) override;
+    bool writeXml(XmlElement& element) override;
     QString typeName() override;
     // A portal or area constraint linked to a switch must carry its second half
     // along when the whole map is shifted, as it does unlinked.

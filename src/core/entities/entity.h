@@ -14,6 +14,7 @@
 class Entity;
 class QDomDocument;
 class QDomElement;
+class XmlElement;
 class QPainter;
 class Path;
 class SwitchEntity;
@@ -80,8 +81,11 @@ public:
     virtual bool contains(QPoint p);
     virtual int handleAt(QPoint p);
     virtual void setSelected(bool on);
-    // A new element in doc, owned by the caller; null for entities that are never written.
-    virtual QDomElement* toXml(QDomDocument& doc);
+    // Fills element with what the map file holds of the entity; false for
+    // entities that are never written.
+    virtual bool writeXml(XmlElement& element);
+    // The same as a new element in doc, owned by the caller, or null.
+    QDomElement* toXml(QDomDocument& doc);
     virtual QString typeName();
     virtual void setDefaultAttributes(const QString& typeName);
     // Adds rectangles and lines, in map units, that together cover everything
@@ -185,8 +189,8 @@ public:
                             bool mirrorHorizontally = false, bool mirrorVertically = false);
 
 protected:
-    // The base element of toXml, shared by the overrides.
-    QDomElement* baseXml(QDomDocument& doc);
+    // The base element of writeXml, shared by the overrides.
+    void baseXml(XmlElement& element);
     // The selection frame, the handles and, when selected, the path.
     void addSelectionBounds(PaintedBounds& painted);
     // The picture, drawn once at the entity's position, when it has one.

@@ -1,31 +1,41 @@
 #include "entity.h"
 
+#include "xmlelement.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 
-QDomElement* Entity::toXml(QDomDocument& doc)
+bool Entity::writeXml(XmlElement& element)
 {
-    return baseXml(doc);
+    baseXml(element);
+    return true;
 }
 
-QDomElement* Entity::baseXml(QDomDocument& doc)
+QDomElement* Entity::toXml(QDomDocument& doc)
 {
-    QDomElement element;
+    XmlElement element;
+    if (!writeXml(element))
+        return nullptr;
+    return new QDomElement(element.toDom(doc));
+}
+
+void Entity::baseXml(XmlElement& element)
+{
     if (kind_ == KindVontrel) {
         // Creatures share one element name and carry their type as an attribute.
-        element = doc.createElement(QStringLiteral("Vontrel"));
+        element.setTagName(QStringLiteral("Vontrel"));
         element.setAttribute(QStringLiteral("type"), typeName_);
         element.setAttribute(QStringLiteral("x"), position.x());
         element.setAttribute(QStringLiteral("y"), position.y());
     } else if (kind_ == KindImage) {
         // A decorative image without the image class's animation fields: only its rectangle.
-        element = doc.createElement(typeName_);
+        element.setTagName(typeName_);
         element.setAttribute(QStringLiteral("x"), position.x());
         element.setAttribute(QStringLiteral("y"), position.y());
         element.setAttribute(QStringLiteral("width"), size_.width());
         element.setAttribute(QStringLiteral("height"), size_.height());
     } else {
-        element = doc.createElement(typeName_);
+        element.setTagName(typeName_);
         element.setAttribute(QStringLiteral("x"), position.x());
         element.setAttribute(QStringLiteral("y"), position.y());
         // The size is only worth saving when the designer can change it.
@@ -45,5 +55,4 @@ QDomElement* Entity::baseXml(QDomDocument& doc)
     // wins over the fixed attribute of the same name.
     for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
         element.setAttribute(it.key(), it.value());
-    return new QDomElement(element);
 }

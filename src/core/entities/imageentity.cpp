@@ -1,9 +1,8 @@
 #include "imageentity.h"
 
 #include "imagecache.h"
+#include "xmlelement.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <QPainter>
 
 namespace {
@@ -67,9 +66,9 @@ void ImageEntity::addPaintedBounds(PaintedBounds& painted)
     addSelectionBounds(painted);
 }
 
-QDomElement* ImageEntity::toXml(QDomDocument& doc)
+bool ImageEntity::writeXml(XmlElement& element)
 {
-    QDomElement element = doc.createElement(typeName_);
+    element.setTagName(typeName_);
     element.setAttribute(QStringLiteral("x"), position.x());
     element.setAttribute(QStringLiteral("y"), position.y());
     element.setAttribute(QStringLiteral("width"), size_.width());
@@ -97,7 +96,7 @@ QDomElement* ImageEntity::toXml(QDomDocument& doc)
     // Free attributes last: values edited in the properties dialog win.
     for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
         element.setAttribute(it.key(), it.value());
-    return new QDomElement(element);
+    return true;
 }
 
 bool ImageEntity::appliesAttribute(const QString& name)

@@ -2,9 +2,7 @@
 
 #include "mapmath.h"
 #include "path.h"
-
-#include <QDomDocument>
-#include <QDomElement>
+#include "xmlelement.h"
 
 MovingEnemy::MovingEnemy(const QString& typeName, QPoint position, int range)
     : Entity(typeName, KindEntity, position, false)
@@ -36,15 +34,15 @@ int MovingEnemy::range()
     return MapMath::sub(second->x(), path->points.first().x());
 }
 
-QDomElement* MovingEnemy::toXml(QDomDocument& doc)
+bool MovingEnemy::writeXml(XmlElement& element)
 {
     // Free attributes first ("z" among them, which orders the map when it is
     // read again); position and range come from the enemy itself.
-    QDomElement element = doc.createElement(typeName_);
+    element.setTagName(typeName_);
     for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
         element.setAttribute(it.key(), it.value());
     element.setAttribute(QStringLiteral("x"), position.x());
     element.setAttribute(QStringLiteral("y"), position.y());
     element.setAttribute(QStringLiteral("range"), range());
-    return new QDomElement(element);
+    return true;
 }

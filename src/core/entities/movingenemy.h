@@ -10,5 +10,5 @@ public:
     MovingEnemy(const QString& typeName, QPoint position);
 
     int range();
-    QDomElement* toXml(QDomDocument& doc) override;
+    bool writeXml(XmlElement& element) override;
 };

@@ -1,6 +1,7 @@
 #include "portalentity.h"
 
-#include <QDomElement>
+#include "xmlelement.h"
+
 #include <QPainter>
 
 PortalEntity::PortalEntity(int x1, int y1, int x2, int y2)
@@ -69,17 +70,17 @@ bool PortalEntity::contains(QPoint p)
     return rect().contains(p) || partnerContains(p);
 }
 
-QDomElement* PortalEntity::toXml(QDomDocument& doc)
+bool PortalEntity::writeXml(XmlElement& element)
 {
     // Both ends make one element, and the entrance writes it.
     if (isSecondary && partner_)
-        return partner_->toXml(doc);
-    QDomElement* element = baseXml(doc);
-    element->setAttribute(QStringLiteral("x1"), position.x());
-    element->setAttribute(QStringLiteral("y1"), position.y());
+        return partner_->writeXml(element);
+    baseXml(element);
+    element.setAttribute(QStringLiteral("x1"), position.x());
+    element.setAttribute(QStringLiteral("y1"), position.y());
     if (partner_) {
-        element->setAttribute(QStringLiteral("x2"), partner_->position.x());
-        element->setAttribute(QStringLiteral("y2"), partner_->position.y());
+        element.setAttribute(QStringLiteral("x2"), partner_->position.x());
+        element.setAttribute(QStringLiteral("y2"), partner_->position.y());
     }
-    return element;
+    return true;
 }

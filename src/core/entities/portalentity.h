@@ -18,7 +18,7 @@ public:
     void paint(QPainter* painter) override;
     void addPaintedBounds(PaintedBounds& painted) override;
     bool contains(QPoint p) override;
-    QDomElement* toXml(QDomDocument& doc) override;
+    bool writeXml(XmlElement& element) override;
 
     PortalEntity* partner_ = nullptr;
     bool isSecondary = false;

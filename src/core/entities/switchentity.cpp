@@ -1,9 +1,8 @@
 #include "switchentity.h"
 
 #include "mapmath.h"
+#include "xmlelement.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <QPainter>
 
 namespace {
@@ -177,28 +176,26 @@ void SwitchEntity::addPaintedBounds(PaintedBounds& painted)
     }
 }
 
-QDomElement* SwitchEntity::toXml(QDomDocument& doc)
+bool SwitchEntity::writeXml(XmlElement& element)
 {
-    QDomElement* element = baseXml(doc);
-    element->setTagName(typeName_);
+    baseXml(element);
+    element.setTagName(typeName_);
     // The switch's own fields win over free attributes of the same names.
-    element->setAttribute(QStringLiteral("x"), position.x());
-    element->setAttribute(QStringLiteral("y"), position.y());
+    element.setAttribute(QStringLiteral("x"), position.x());
+    element.setAttribute(QStringLiteral("y"), position.y());
     if (direction != 0)
-        element->setAttribute(QStringLiteral("dir"), direction);
+        element.setAttribute(QStringLiteral("dir"), direction);
     if (oneTime != 0)
-        element->setAttribute(QStringLiteral("onetime"), oneTime);
+        element.setAttribute(QStringLiteral("onetime"), oneTime);
     if (visiting)
-        return element;
+        return true;
     VisitGuard guard(visiting);
     for (Entity* target : qAsConst(targets)) {
-        QDomElement* child = target->toXml(doc);
-        if (child) {
-            element->appendChild(*child);
-            delete child;
-        }
+        XmlElement child;
+        if (target->writeXml(child))
+            element.appendChild(std::move(child));
     }
-    return element;
+    return true;
 }
 
 ConnectorEntity::ConnectorEntity(SwitchEntity* owner)
@@ -250,7 +247,7 @@ bool ConnectorEntity::contains(QPoint p)
     return switchEntity && dotSquare(switchEntity).contains(p);
 }
 
-QDomElement* ConnectorEntity::toXml(QDomDocument&)
+bool ConnectorEntity::writeXml(XmlElement&)
 {
-    return nullptr;
+    return false;
 }

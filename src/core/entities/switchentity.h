@@ -30,7 +30,7 @@ public:
     void setSize(int w, int h) override;
     void paint(QPainter* painter) override;
     void addPaintedBounds(PaintedBounds& painted) override;
-    QDomElement* toXml(QDomDocument& doc) override;
+    bool writeXml(XmlElement& element) override;
     bool appliesAttribute(const QString& name) override;
     void applyAttribute(const QString& name, const QString& value) override;
 
@@ -52,7 +52,7 @@ public:
     void paint(QPainter* painter) override;
     void addPaintedBounds(PaintedBounds& painted) override;
     bool contains(QPoint p) override;
-    QDomElement* toXml(QDomDocument& doc) override;
+    bool writeXml(XmlElement& element) override;
 
     SwitchEntity* switchEntity = nullptr; // the owning switch
 };

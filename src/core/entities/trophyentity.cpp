@@ -1,6 +1,6 @@
 #include "trophyentity.h"
 
-#include <QDomElement>
+#include "xmlelement.h"
 
 TrophyEntity::TrophyEntity(const QString& typeName, QPoint position, const QString& trophyName)
     : Entity(typeName, KindEntity, position, false)
@@ -24,10 +24,10 @@ QHash<QString, QString> TrophyEntity::appliedAttributes()
     return {{QStringLiteral("name"), trophyName_}};
 }
 
-QDomElement* TrophyEntity::toXml(QDomDocument& doc)
+bool TrophyEntity::writeXml(XmlElement& element)
 {
-    QDomElement* element = baseXml(doc);
+    baseXml(element);
     // Also when empty: every trophy element carries a name.
-    element->setAttribute(QStringLiteral("name"), trophyName_);
-    return element;
+    element.setAttribute(QStringLiteral("name"), trophyName_);
+    return true;
 }

@@ -9,7 +9,7 @@ public:
 
     QString trophyName() const { return trophyName_; }
     void setTrophyName(const QString& name) { trophyName_ = name; }
-    QDomElement* toXml(QDomDocument& doc) override;
+    bool writeXml(XmlElement& element) override;
     bool appliesAttribute(const QString& name) override;
     void applyAttribute(const QString& name, const QString& value) override;
     QHash<QString, QString> appliedAttributes() override;

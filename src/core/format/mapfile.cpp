@@ -3,6 +3,7 @@
 #include "mapdocument.h"
 #include "mapformat.h"
 #include "mapreader.h"
+#include "xmlelement.h"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -615,12 +616,26 @@ namespace {
 // order depends on nothing but the names.
 int attributeRank(const QString& name)
 {
-    static const QHash<QString, int> leading = {
-        {QStringLiteral("type"), 0},   {QStringLiteral("x"), 1},  {QStringLiteral("y"), 2},
-        {QStringLiteral("width"), 3},  {QStringLiteral("height"), 4}, {QStringLiteral("x1"), 5},
-        {QStringLiteral("y1"), 6},     {QStringLiteral("x2"), 7}, {QStringLiteral("y2"), 8},
-    };
-    return leading.value(name, leading.size());
+    // By length first: most names are none of these, and most of those are
+    // told apart by their length alone.
+    switch (name.size()) {
+    case 1:
+        return name == QLatin1String("x") ? 1 : name == QLatin1String("y") ? 2 : 9;
+    case 2:
+        return name == QLatin1String("x1")   ? 5
+               : name == QLatin1String("y1") ? 6
+               : name == QLatin1String("x2") ? 7
+               : name == QLatin1String("y2") ? 8
+                                             : 9;
+    case 4:
+        return name == QLatin1String("type") ? 0 : 9;
+    case 5:
+        return name == QLatin1String("width") ? 3 : 9;
+    case 6:
+        return name == QLatin1String("height") ? 4 : 9;
+    default:
+        return 9;
+    }
 }
 
 // An attribute with its place worked out once, not at every comparison.
@@ -716,24 +731,41 @@ public:
     // The start tag, or the whole element when nothing goes inside it.
     bool openElement(const QDomElement& element, int depth, bool withContent)
     {
-        indent(depth);
-        text += QLatin1Char('<');
-        const QString tag = element.tagName();
-        text += tag;
         const QDomNamedNodeMap all = element.attributes();
         attributes.clear();
-        const bool shifted = shift && depth >= shiftFrom;
         for (int i = 0; i < all.count(); ++i) {
             const QDomAttr attribute = all.item(i).toAttr();
-            const QString name = attribute.name();
-            attributes.push_back({attributeRank(name), name, attribute.value()});
-            if (!shifted)
-                continue;
-            const MapFormat::ShiftAxis axis = MapFormat::shiftAxisOf(tag, name, shiftObjects);
-            if (axis == MapFormat::NoShift)
-                continue;
-            QString& value = attributes.back().value;
-            value = MapFormat::shiftedValue(value, axis == MapFormat::ShiftX ? shift->dx : shift->dy);
+            addAttribute(attribute.name(), attribute.value());
+        }
+        return openTag(element.tagName(), depth, withContent);
+    }
+
+    bool openElement(const XmlElement& element, int depth, bool withContent)
+    {
+        attributes.clear();
+        for (const auto& attribute : element.attributes)
+            addAttribute(attribute.first, attribute.second);
+        return openTag(element.tag, depth, withContent);
+    }
+
+    void addAttribute(const QString& name, const QString& value)
+    {
+        attributes.push_back({attributeRank(name), name, value});
+    }
+
+    // The tag with the attributes gathered, moved by the shift where it applies.
+    bool openTag(const QString& tag, int depth, bool withContent)
+    {
+        indent(depth);
+        text += QLatin1Char('<');
+        text += tag;
+        if (shift && depth >= shiftFrom) {
+            for (RankedAttribute& attribute : attributes) {
+                const MapFormat::ShiftAxis axis = MapFormat::shiftAxisOf(tag, attribute.name, shiftObjects);
+                if (axis != MapFormat::NoShift)
+                    attribute.value = MapFormat::shiftedValue(attribute.value,
+                                                              axis == MapFormat::ShiftX ? shift->dx : shift->dy);
+            }
         }
         std::sort(attributes.begin(), attributes.end(), attributeOrder);
         for (const RankedAttribute& attribute : attributes) {
@@ -748,12 +780,31 @@ public:
         return true;
     }
 
-    void closeElement(const QDomElement& element, int depth)
+    void closeElement(const QDomElement& element, int depth) { closeTag(element.tagName(), depth); }
+
+    void closeTag(const QString& tag, int depth)
     {
         indent(depth);
         text += QLatin1String("</");
-        text += element.tagName();
+        text += tag;
         text += QLatin1String(">\n");
+    }
+
+    // An element the entities wrote, and its children. As deep as the
+    // switches inside switches that wrote it, which recursed as deep.
+    bool subtree(const XmlElement& element, int depth)
+    {
+        const bool withContent = !element.children.empty();
+        if (!openElement(element, depth, withContent))
+            return false;
+        if (!withContent)
+            return true;
+        for (const XmlElement& child : element.children) {
+            if (!subtree(child, depth + 1))
+                return false;
+        }
+        closeTag(element.tag, depth);
+        return true;
     }
 
     // element, at depth, and everything inside it.
@@ -830,8 +881,7 @@ bool MapFile::documentText(const QDomDocument& document, QByteArray& text, QStri
 
 bool MapFile::mapText(const MapDocument& map, QByteArray& text, QString* problem)
 {
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("Map"));
+    XmlElement root(QStringLiteral("Map"));
     MapFormat::Shift shift;
     // The document hands its elements over in drawing order; the file groups
     // them by section, so each section's text is written on its own.
@@ -848,7 +898,7 @@ bool MapFile::mapText(const MapDocument& map, QByteArray& text, QString* problem
         section.writer.shiftFrom = 2;
         section.writer.shiftObjects = section.kind == KindEntity;
     }
-    map.writeMapElements(document, root, shift, [&](EntityKind kind, const QDomElement& element) {
+    map.writeMapElements(root, shift, [&](EntityKind kind, const XmlElement& element) {
         for (Section& section : sections) {
             // A section stops at its first unwritable character, the one reported.
             if (section.kind == kind && section.writer.problem.isNull())
@@ -862,15 +912,14 @@ bool MapFile::mapText(const MapDocument& map, QByteArray& text, QString* problem
     for (const Section& section : sections) {
         if (!section.writer.problem.isNull())
             return failWith(section.writer, text, problem);
-        const QDomElement element = document.createElement(section.tag);
         const bool withContent = !section.writer.text.isEmpty();
-        whole.openElement(element, 1, withContent);
+        whole.openElement(XmlElement(section.tag), 1, withContent);
         if (withContent) {
             whole.text += section.writer.text;
-            whole.closeElement(element, 1);
+            whole.closeTag(section.tag, 1);
         }
     }
-    whole.closeElement(root, 0);
+    whole.closeTag(root.tag, 0);
     text = whole.text.toUtf8();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "entity.h"
 #include "mapmath.h"
+#include "xmlelement.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -87,7 +88,7 @@ MapProperties readProperties(const QXmlStreamAttributes& root)
     return p;
 }
 
-void writeProperties(QDomElement& root, const MapProperties& p)
+void writeProperties(XmlElement& root, const MapProperties& p)
 {
     root.setAttribute(QStringLiteral("points_needed"), p.pointsNeeded);
     root.setAttribute(QStringLiteral("seed"), p.seed);

@@ -12,6 +12,7 @@ class Entity;
 class QDomDocument;
 class QDomNode;
 class QXmlStreamAttributes;
+class XmlElement;
 
 // Small pieces of the map file format shared by the reader and the writer.
 namespace MapFormat {
@@ -64,7 +65,7 @@ QDate parseDate(const QString& text);
 
 // The properties of a "Map" element with these attributes.
 MapProperties readProperties(const QXmlStreamAttributes& root);
-void writeProperties(QDomElement& root, const MapProperties& properties);
+void writeProperties(XmlElement& root, const MapProperties& properties);
 
 // The properties a map has before anyone edited them: what a file without a
 // "Map" element yields.

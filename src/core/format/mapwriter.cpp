@@ -3,24 +3,26 @@
 #include "entity.h"
 #include "mapformat.h"
 #include "mapmath.h"
+#include "xmlelement.h"
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <memory>
 
 void MapDocument::writeMap(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
                            QDomElement& vontrelsNode, QDomElement& imagesNode) const
 {
+    XmlElement written(QStringLiteral("Map"));
     MapFormat::Shift shift;
-    writeMapElements(document, root, shift, [&](EntityKind section, const QDomElement& element) {
+    writeMapElements(written, shift, [&](EntityKind section, const XmlElement& element) {
         QDomElement& node = section == KindVontrel ? vontrelsNode : section == KindImage ? imagesNode : entitiesNode;
-        node.appendChild(element);
+        node.appendChild(element.toDom(document));
     });
+    for (const auto& attribute : qAsConst(written.attributes))
+        root.setAttribute(attribute.first, attribute.second);
     MapFormat::shiftSections(entitiesNode, vontrelsNode, imagesNode, shift);
 }
 
-void MapDocument::writeMapElements(QDomDocument& document, QDomElement& root, MapFormat::Shift& shift,
-                                   const MapElementSink& sink) const
+void MapDocument::writeMapElements(XmlElement& root, MapFormat::Shift& shift, const MapElementSink& sink) const
 {
     const MapProperties p = propertiesToSave();
     MapFormat::writeProperties(root, p);
@@ -41,7 +43,7 @@ void MapDocument::writeMapElements(QDomDocument& document, QDomElement& root, Ma
     shift = {dx, dy};
 
     if (hasWater) {
-        QDomElement water = document.createElement(QStringLiteral("Water"));
+        XmlElement water(QStringLiteral("Water"));
         water.setAttribute(QStringLiteral("y"), waterLevel);
         sink(KindEntity, water);
     }
@@ -51,15 +53,19 @@ void MapDocument::writeMapElements(QDomDocument& document, QDomElement& root, Ma
     // out of the map; then the target is written on its own rather than lost.
     // Only a dummy stands in for anything.
     const QSet<Entity*> present = presentEntities();
+    XmlElement element;
     for (Entity* listed : entities) {
         Entity* orphan = listed->kind() == KindNone ? orphanedTarget(listed, present) : nullptr;
         Entity* e = orphan ? orphan : listed;
         const int kind = e->kind();
         if (kind != KindEntity && kind != KindVontrel && kind != KindImage)
             continue;
-        const std::unique_ptr<QDomElement> element(e->toXml(document));
-        if (element && !element->isNull())
-            sink(EntityKind(kind), *element);
+        // One element, emptied for each entity: its vectors keep their capacity.
+        element.tag.clear();
+        element.attributes.clear();
+        element.children.clear();
+        if (e->writeXml(element))
+            sink(EntityKind(kind), element);
     }
 }
 
