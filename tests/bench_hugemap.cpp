@@ -11,6 +11,7 @@
 #include "portalentity.h"
 #include "switchentity.h"
 #include "testsupport.h"
+#include "xmlelement.h"
 
 #include <QApplication>
 #include <QDomDocument>
@@ -30,6 +31,11 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace {
 
@@ -277,6 +283,32 @@ qint64 heapInUse()
 #else
     return -1;
 #endif
+}
+
+// One run of the map tool as a whole process: its wall time in seconds and
+// its peak resident memory in megabytes, as the system accounts them.
+bool runTool(const QStringList& arguments, double& seconds, double& peakMegabytes)
+{
+    const QByteArray program = QByteArrayLiteral(STAGECRAFTER_BINDIR "/tools/stagecrafter-map");
+    QList<QByteArray> words{program};
+    for (const QString& argument : arguments)
+        words.append(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return false;
+    seconds = timer.nsecsElapsed() / 1e9;
+    peakMegabytes = usage.ru_maxrss / 1024.0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void runMap(int objects)
@@ -628,17 +660,15 @@ void runMap(int objects)
             // What the objects' own elements cost before any text is written;
             // a switch's element holds its targets, which have no kind of their own.
             timer.restart();
-            {
-                QDomDocument document;
-                for (Entity* e : qAsConst(canvas->entities)) {
-                    if (e->kind() == KindEntity || e->kind() == KindVontrel || e->kind() == KindImage)
-                        std::unique_ptr<QDomElement>(e->toXml(document));
-                }
+            for (Entity* e : qAsConst(canvas->entities)) {
+                XmlElement element;
+                if (e->kind() == KindEntity || e->kind() == KindVontrel || e->kind() == KindImage)
+                    e->writeXml(element);
             }
             elementRatios.append(timer.nsecsElapsed() / 1e9 / base);
         }
         report({QStringLiteral("Save (saveToFile)"), QStringLiteral("toByteArray(1) of an equal document + write"),
-                QStringLiteral("1.3x")},
+                QStringLiteral("1.0x")},
                mapName, ratios);
         report({QStringLiteral("  floor: only building and freeing each object's element"), QStringLiteral("the same"),
                 QStringLiteral("-")},
@@ -646,6 +676,31 @@ void runMap(int objects)
     }
     window.reset();
     Canvas::setScale(1.0);
+
+    // The map tool's resave as a whole process, which libtiled's reading and
+    // writing of a map of as many objects does in about 0.31 s and 29 MB here.
+    {
+        QVector<double> times, peaks;
+        const QString resaved = scratch->filePath(QStringLiteral("resaved.xml"));
+        for (int i = 0; i < qMax(5, rounds / 3); ++i) {
+            double seconds = 0;
+            double peak = 0;
+            if (!runTool({QStringLiteral("resave"), fileName, resaved}, seconds, peak)) {
+                std::printf("stagecrafter-map resave failed\n");
+                break;
+            }
+            times.append(seconds);
+            peaks.append(peak);
+        }
+        if (!times.isEmpty()) {
+            std::sort(times.begin(), times.end());
+            std::sort(peaks.begin(), peaks.end());
+            std::printf("%-58s %-6s %.3f s (min %.3f, max %.3f), peak %.1f MB (min %.1f, max %.1f)  "
+                        "target 0.3 s, 29 MB\n",
+                        "stagecrafter-map resave, whole process", qPrintable(mapName), times.at(times.size() / 2),
+                        times.first(), times.last(), peaks.at(peaks.size() / 2), peaks.first(), peaks.last());
+        }
+    }
 }
 
 } // namespace

@@ -342,13 +342,10 @@ int MapTool::run(const QStringList& arguments)
 
 bool MapTool::open(const QString& file, QTextStream& errorStream)
 {
-    QDomDocument dom;
-    if (!mapFile.load(file, dom)) {
-        errorStream << errorLine(file, mapFile.error()) << '\n';
-        return false;
-    }
-    map->readMap(dom);
-    return true;
+    if (mapFile.load(file, *map))
+        return true;
+    errorStream << errorLine(file, mapFile.error()) << '\n';
+    return false;
 }
 
 MapTool::Counts MapTool::counts()
