@@ -17,6 +17,7 @@
 #include <QVector>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -116,6 +117,85 @@ bool isUtf8Name(const QByteArray& name)
 bool isUtf16Name(const QByteArray& name)
 {
     return name.toLower().startsWith("utf-16") || name.toLower().startsWith("ucs-2");
+}
+
+// The code of a character of either kind of text.
+inline ushort codeOf(char c)
+{
+    return uchar(c);
+}
+inline ushort codeOf(QChar c)
+{
+    return c.unicode();
+}
+
+template <typename Char>
+bool hasAt(const Char* chars, int size, int at, const char* ascii)
+{
+    for (int k = 0; ascii[k]; ++k) {
+        if (at + k >= size || codeOf(chars[at + k]) != uchar(ascii[k]))
+            return false;
+    }
+    return true;
+}
+
+template <typename Char>
+int findFrom(const Char* chars, int size, int from, const char* ascii)
+{
+    for (int at = from; at < size; ++at) {
+        if (hasAt(chars, size, at, ascii))
+            return at;
+    }
+    return -1;
+}
+
+// Where the first tag with more than limit attributes starts, or -1. Only
+// ASCII characters matter, so UTF-8 bytes and decoded text count alike.
+// Quotes are honoured, so an "=" inside a value does not count; a file this
+// pass misreads is malformed anyway and is refused by the reader after it.
+template <typename Char>
+int crowdedTag(const Char* chars, int size, int limit)
+{
+    for (int i = 0; i < size; ++i) {
+        if (codeOf(chars[i]) != '<')
+            continue;
+        const char* terminator = nullptr;
+        if (hasAt(chars, size, i, "<!--"))
+            terminator = "-->";
+        else if (hasAt(chars, size, i, "<![CDATA["))
+            terminator = "]]>";
+        else if (hasAt(chars, size, i, "<?"))
+            terminator = "?>";
+        else if (hasAt(chars, size, i, "<!"))
+            return -1; // a document type: the reader refuses it at once
+        if (terminator) {
+            const int end = findFrom(chars, size, i + 2, terminator);
+            if (end < 0)
+                return -1;
+            i = end + int(std::strlen(terminator)) - 1;
+            continue;
+        }
+        int attributes = 0;
+        ushort quote = 0;
+        int j = i + 1;
+        for (; j < size; ++j) {
+            const ushort c = codeOf(chars[j]);
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                ++attributes;
+            } else if (c == '>' || c == '<') {
+                break;
+            }
+        }
+        if (attributes > limit)
+            return i;
+        i = j - 1;
+    }
+    return -1;
 }
 
 // What the map's coordinates span. The reader moves the content by the
@@ -273,7 +353,7 @@ bool MapFile::parse(const QByteArray& bytes, MapDocument& map)
 
 bool MapFile::parse(const QByteArray& bytes, MapReader& reader)
 {
-    QString text;
+    Text text;
     return decodeChecked(bytes, text) && scan(text, &reader);
 }
 
@@ -306,7 +386,7 @@ bool MapFile::readFile(const QString& fileName, QByteArray& bytes)
     return true;
 }
 
-bool MapFile::decodeChecked(const QByteArray& bytes, QString& text)
+bool MapFile::decodeChecked(const QByteArray& bytes, Text& text)
 {
     lastError = MapFileError();
     if (bytes.size() > maxFileSize)
@@ -319,33 +399,36 @@ bool MapFile::decodeChecked(const QByteArray& bytes, QString& text)
 bool MapFile::parse(const QByteArray& bytes, QDomDocument& document)
 {
     document = QDomDocument();
-    QString text;
+    Text text;
     if (!decodeChecked(bytes, text) || !scan(text, nullptr))
         return false;
 
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(text, false, &message, &line, &column)) {
+    const bool parsed = text.isUtf8 ? document.setContent(text.utf8, false, &message, &line, &column)
+                                    : document.setContent(text.decoded, false, &message, &line, &column);
+    if (!parsed) {
         document = QDomDocument();
         return fail(message, line, column);
     }
     return true;
 }
 
-bool MapFile::decode(const QByteArray& bytes, QString& text)
+bool MapFile::decode(const QByteArray& bytes, Text& text)
 {
     // A byte order mark says it all; it is not part of the text.
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return decodeUtf8(bytes.mid(3), text);
+        return decodeUtf8(QByteArray::fromRawData(bytes.constData() + 3, bytes.size() - 3), text, true);
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QTextCodec::ConverterState state;
-        text = QTextCodec::codecForName("UTF-16")->toUnicode(bytes.constData(), bytes.size(), &state);
+        QString& decoded = text.decoded;
+        decoded = QTextCodec::codecForName("UTF-16")->toUnicode(bytes.constData(), bytes.size(), &state);
         if (state.invalidChars > 0 || state.remainingChars > 0)
             return fail(QStringLiteral("the text is not valid UTF-16"));
-        if (text.startsWith(QChar(QChar::ByteOrderMark)))
-            text.remove(0, 1);
-        if (text.contains(QChar(0)))
+        if (decoded.startsWith(QChar(QChar::ByteOrderMark)))
+            decoded.remove(0, 1);
+        if (decoded.contains(QChar(0)))
             return fail(QStringLiteral("the text contains NUL characters: it is binary data, not a %1").arg(kind));
         return true;
     }
@@ -362,20 +445,30 @@ bool MapFile::decode(const QByteArray& bytes, QString& text)
     }
     // An 8-bit file can name UTF-16 only by mistake: it is read as UTF-8.
     const QByteArray encoding = declaredEncoding(bytes);
-    if (encoding.isEmpty() || isUtf8Name(encoding) || isUtf16Name(encoding))
-        return decodeUtf8(bytes, text);
-    return decodeDeclared(bytes, encoding, text);
+    // The streaming reader would take such a file's declaration at its word:
+    // it gets the decoded text instead.
+    if (isUtf16Name(encoding))
+        return decodeUtf8(bytes, text, false);
+    if (encoding.isEmpty() || isUtf8Name(encoding))
+        return decodeUtf8(bytes, text, true);
+    return decodeDeclared(bytes, encoding, text.decoded);
 }
 
-bool MapFile::decodeUtf8(const QByteArray& bytes, QString& text)
+bool MapFile::decodeUtf8(const QByteArray& bytes, Text& text, bool keepBytes)
 {
     // Invalid sequences would silently become replacement characters and be
     // saved that way, so they are refused: a valid prefix survives the round
     // trip byte for byte, the first bad byte does not.
-    text = QString::fromUtf8(bytes);
-    const QByteArray back = text.toUtf8();
-    if (back == bytes)
+    QString decoded = QString::fromUtf8(bytes);
+    const QByteArray back = decoded.toUtf8();
+    if (back == bytes) {
+        text.isUtf8 = keepBytes;
+        if (keepBytes)
+            text.utf8 = bytes;
+        else
+            text.decoded = decoded;
         return true;
+    }
     int bad = 0;
     while (bad < bytes.size() && bad < back.size() && bytes.at(bad) == back.at(bad))
         ++bad;
@@ -400,61 +493,28 @@ bool MapFile::decodeDeclared(const QByteArray& bytes, const QByteArray& encoding
     return true;
 }
 
-bool MapFile::scan(const QString& text, MapReader* mapReader)
+bool MapFile::scan(const Text& text, MapReader* mapReader)
 {
     // The streaming reader checks an element's attributes against each other
     // pairwise, so an element with a hundred thousand attributes would stall
-    // it: count them lexically first. Quotes are honoured, so an "=" inside a
-    // value does not count; a file this pass misreads is malformed anyway and
-    // is refused by the reader below.
-    const int size = text.size();
-    const QChar* chars = text.constData();
-    for (int i = 0; i < size; ++i) {
-        if (chars[i] != QLatin1Char('<'))
-            continue;
-        const QStringRef rest = text.midRef(i);
-        QString terminator;
-        if (rest.startsWith(QLatin1String("<!--")))
-            terminator = QStringLiteral("-->");
-        else if (rest.startsWith(QLatin1String("<![CDATA[")))
-            terminator = QStringLiteral("]]>");
-        else if (rest.startsWith(QLatin1String("<?")))
-            terminator = QStringLiteral("?>");
-        else if (rest.startsWith(QLatin1String("<!")))
-            break; // a document type: the reader below refuses it at once
-        if (!terminator.isEmpty()) {
-            const int end = text.indexOf(terminator, i + 2);
-            if (end < 0)
-                break;
-            i = end + terminator.size() - 1;
-            continue;
-        }
-        int attributes = 0;
-        QChar quote;
-        int j = i + 1;
-        for (; j < size; ++j) {
-            const QChar c = chars[j];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-            } else if (c == QLatin1Char('=')) {
-                ++attributes;
-            } else if (c == QLatin1Char('>') || c == QLatin1Char('<')) {
-                break;
-            }
-        }
-        if (attributes > maxAttributes) {
-            int line = 0;
-            int column = 0;
-            placeOf(text, i, line, column);
-            return fail(QStringLiteral("an element has more than %1 attributes").arg(maxAttributes), line, column);
-        }
-        i = j - 1;
+    // it: count them lexically first.
+    const int crowded = text.isUtf8 ? crowdedTag(text.utf8.constData(), text.utf8.size(), maxAttributes)
+                                    : crowdedTag(text.decoded.constData(), text.decoded.size(), maxAttributes);
+    if (crowded >= 0) {
+        int line = 0;
+        int column = 0;
+        if (text.isUtf8)
+            placeOfByte(text.utf8, crowded, line, column);
+        else
+            placeOf(text.decoded, crowded, line, column);
+        return fail(QStringLiteral("an element has more than %1 attributes").arg(maxAttributes), line, column);
     }
 
-    QXmlStreamReader reader(text);
+    QXmlStreamReader reader;
+    if (text.isUtf8)
+        reader.addData(text.utf8);
+    else
+        reader.addData(text.decoded);
     int depth = 0;
     qint64 nodes = 0;
     qint64 totalAttributes = 0;
@@ -884,43 +944,63 @@ bool MapFile::mapText(const MapDocument& map, QByteArray& text, QString* problem
     XmlElement root(QStringLiteral("Map"));
     MapFormat::Shift shift;
     // The document hands its elements over in drawing order; the file groups
-    // them by section, so each section's text is written on its own.
+    // them by section, so each section's text is written on its own. It is
+    // kept as UTF-8, which takes half the memory of the writer's text.
     struct Section {
         EntityKind kind;
         QString tag;
         TextWriter writer;
+        QByteArray utf8;
+        void flush()
+        {
+            utf8 += writer.text.toUtf8();
+            writer.text.truncate(0);
+        }
     };
-    Section sections[] = {{KindVontrel, QStringLiteral("Vontrels"), {}},
-                          {KindEntity, QStringLiteral("Entities"), {}},
-                          {KindImage, QStringLiteral("Images"), {}}};
+    Section sections[] = {{KindVontrel, QStringLiteral("Vontrels"), {}, {}},
+                          {KindEntity, QStringLiteral("Entities"), {}, {}},
+                          {KindImage, QStringLiteral("Images"), {}, {}}};
     for (Section& section : sections) {
         section.writer.shift = &shift;
         section.writer.shiftFrom = 2;
         section.writer.shiftObjects = section.kind == KindEntity;
     }
+    constexpr int FlushSize = 32 * 1024;
     map.writeMapElements(root, shift, [&](EntityKind kind, const XmlElement& element) {
         for (Section& section : sections) {
             // A section stops at its first unwritable character, the one reported.
-            if (section.kind == kind && section.writer.problem.isNull())
-                section.writer.subtree(element, 2);
+            if (section.kind != kind || !section.writer.problem.isNull())
+                continue;
+            section.writer.subtree(element, 2);
+            if (section.writer.text.size() > FlushSize)
+                section.flush();
         }
     });
 
     TextWriter whole;
     if (!whole.openElement(root, 0, true))
         return failWith(whole, text, problem);
-    for (const Section& section : sections) {
+    text = whole.text.toUtf8();
+    for (Section& section : sections) {
         if (!section.writer.problem.isNull())
             return failWith(section.writer, text, problem);
-        const bool withContent = !section.writer.text.isEmpty();
+        section.flush();
+        const bool withContent = !section.utf8.isEmpty();
+        whole.text.truncate(0);
         whole.openElement(XmlElement(section.tag), 1, withContent);
+        text += whole.text.toUtf8();
         if (withContent) {
-            whole.text += section.writer.text;
+            text += section.utf8;
+            section.utf8 = QByteArray();
+            whole.text.truncate(0);
             whole.closeTag(section.tag, 1);
+            text += whole.text.toUtf8();
         }
     }
+    whole.text.truncate(0);
     whole.closeTag(root.tag, 0);
-    text = whole.text.toUtf8();
+    // UTF-8 whatever the system's locale: the game and other editors read it so.
+    text += whole.text.toUtf8();
     return true;
 }
 

@@ -110,14 +110,22 @@ public:
 private:
     bool fail(const QString& message, int line = 0, int column = 0);
     bool readFile(const QString& fileName, QByteArray& bytes);
-    bool decodeChecked(const QByteArray& bytes, QString& text);
+    // A file's text: its UTF-8 bytes as they are, which the streaming reader
+    // decodes as it goes, or, from any other encoding, the decoded text.
+    struct Text {
+        QByteArray utf8;
+        QString decoded;
+        bool isUtf8 = false;
+    };
+    bool decodeChecked(const QByteArray& bytes, Text& text);
     bool checkTarget(const QString& fileName, QString& target);
-    bool decode(const QByteArray& bytes, QString& text);
-    bool decodeUtf8(const QByteArray& bytes, QString& text);
+    bool decode(const QByteArray& bytes, Text& text);
+    // keepBytes: the streaming reader may take the bytes themselves.
+    bool decodeUtf8(const QByteArray& bytes, Text& text, bool keepBytes);
     bool decodeDeclared(const QByteArray& bytes, const QByteArray& encoding, QString& text);
     // Checks the text against the limits, handing each element to reader
     // when there is one.
-    bool scan(const QString& text, MapReader* reader);
+    bool scan(const Text& text, MapReader* reader);
 
     MapFileError lastError;
 };
