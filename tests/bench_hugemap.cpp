@@ -17,9 +17,9 @@
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLinkedList>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QScrollArea>
 #include <QSet>
 #include <QTextStream>
@@ -31,11 +31,6 @@
 #include <functional>
 #include <memory>
 #include <random>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -286,29 +281,28 @@ qint64 heapInUse()
 }
 
 // One run of the map tool as a whole process: its wall time in seconds and
-// its peak resident memory in megabytes, as the system accounts them.
-bool runTool(const QStringList& arguments, double& seconds, double& peakMegabytes)
+// its peak resident memory in megabytes, as the system accounts them. Taken
+// by /usr/bin/time, a small process the tool is forked from: a child of this
+// one would start its count of peak memory at this whole benchmark's.
+bool runTool(const QString& scratch, const QStringList& arguments, double& seconds, double& peakMegabytes)
 {
-    const QByteArray program = QByteArrayLiteral(STAGECRAFTER_BINDIR "/tools/stagecrafter-map");
-    QList<QByteArray> words{program};
-    for (const QString& argument : arguments)
-        words.append(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv.data(), environ) != 0)
+    const QString report = scratch + QStringLiteral("/time.txt");
+    QStringList words{QStringLiteral("-f"), QStringLiteral("%e %M"), QStringLiteral("-o"), report,
+                      QStringLiteral(STAGECRAFTER_BINDIR "/tools/stagecrafter-map")};
+    words += arguments;
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/time"), words);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return false;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
+    QFile file(report);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    seconds = timer.nsecsElapsed() / 1e9;
-    peakMegabytes = usage.ru_maxrss / 1024.0;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const QList<QByteArray> figures = file.readAll().trimmed().split(' ');
+    if (figures.size() != 2)
+        return false;
+    seconds = figures.at(0).toDouble();
+    peakMegabytes = figures.at(1).toDouble() / 1024.0;
+    return true;
 }
 
 void runMap(int objects)
@@ -458,7 +452,7 @@ void runMap(int objects)
         report({QStringLiteral("rubber band over the whole map (selection only)"),
                 QStringLiteral("scan of a vector of rectangles"), QStringLiteral("3x")},
                mapName, ratios);
-        // The selection is a QLinkedList: a node allocated per entity selected.
+        // What filling the selection's own list type costs alone.
         QVector<Entity*> inBand;
         for (Entity* e : qAsConst(canvas->entities)) {
             if (whole.contains(e->rect()))
@@ -467,14 +461,15 @@ void runMap(int objects)
         QVector<double> listRatios;
         for (int i = 0; i < rounds; ++i) {
             const double base = scan(whole);
-            QLinkedList<Entity*> list;
+            std::decay_t<decltype(canvas->selection)> list;
             QElapsedTimer timer;
             timer.start();
+            list.reserve(inBand.size());
             for (Entity* e : qAsConst(inBand))
                 list.append(e);
             listRatios.append(timer.nsecsElapsed() / 1e9 / base);
         }
-        report({QStringLiteral("  floor: only appending its %1 entities to a QLinkedList").arg(inBand.size()),
+        report({QStringLiteral("  floor: only appending its %1 entities to the selection").arg(inBand.size()),
                 QStringLiteral("the same scan"), QStringLiteral("-")},
                mapName, listRatios);
         canvas->rubberBand = QRect();
@@ -685,8 +680,8 @@ void runMap(int objects)
         for (int i = 0; i < qMax(5, rounds / 3); ++i) {
             double seconds = 0;
             double peak = 0;
-            if (!runTool({QStringLiteral("resave"), fileName, resaved}, seconds, peak)) {
-                std::printf("stagecrafter-map resave failed\n");
+            if (!runTool(scratch->path(), {QStringLiteral("resave"), fileName, resaved}, seconds, peak)) {
+                std::printf("stagecrafter-map resave failed (is /usr/bin/time there?)\n");
                 break;
             }
             times.append(seconds);

@@ -152,7 +152,7 @@ private slots:
     void selectOnlyNullClearsEveryFlag()
     {
         Canvas canvas(nullptr);
-        QLinkedList<Entity*> three;
+        QVector<Entity*> three;
         for (int i = 0; i < 3; ++i) {
             Entity* e = block(i * 20, 0, 10, 10);
             canvas.addEntity(e);

@@ -25,7 +25,8 @@
 namespace {
 
 
-QString names(const QLinkedList<Entity*>& list)
+template <typename List>
+QString names(const List& list)
 {
     QStringList out;
     for (Entity* e : list)

@@ -443,7 +443,7 @@ private slots:
     {
         Entity* first = place(QStringLiteral("First"), {{"z", "1"}});
         Entity* second = place(QStringLiteral("Second"), {{"z", "2"}});
-        window->canvas->setSelection(QLinkedList<Entity*>{second, first});
+        window->canvas->setSelection(QVector<Entity*>{second, first});
         editAction(window.get(), QStringLiteral("Object Properties"))->trigger();
         auto* dialog = window->findChild<ObjectPropertiesDialog*>();
         QVERIFY(dialog);

@@ -230,8 +230,7 @@ private slots:
         canvas->setShowGrid(grid);
         if (selection) {
             // Everything selected: frames, handles and both paths show.
-            QLinkedList<Entity*> all = canvas->entities;
-            canvas->setSelection(all);
+            canvas->setSelection(QVector<Entity*>(canvas->entities.begin(), canvas->entities.end()));
         }
         QVERIFY2(hasColour(canvas->grab(QRect(0, 0, 1280, 800)).toImage()), "the scene shows nothing to compare");
         compareViews(viewsAt(zoom));

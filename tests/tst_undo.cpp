@@ -39,7 +39,8 @@ public:
 int Probe::living = 0;
 
 
-QString names(const QLinkedList<Entity*>& list)
+template <typename List>
+QString names(const List& list)
 {
     QStringList out;
     for (Entity* e : list)

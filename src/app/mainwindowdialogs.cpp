@@ -9,7 +9,7 @@
 
 void MainWindow::onObjectProperties()
 {
-    const QLinkedList<Entity*> chosen = canvas->selectedEntities();
+    const QVector<Entity*> chosen = canvas->selectedEntities();
     if (chosen.isEmpty())
         return;
     // A linked object is listed through its stand-in; the object itself is

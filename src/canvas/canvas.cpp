@@ -174,6 +174,7 @@ void Canvas::selectInRubberBand()
     // Only entities the band touches can lie inside it; the index hands them
     // over in drawing order.
     const QVector<int> ids = listedIn(band);
+    selection.reserve(ids.size());
     for (int k = 0; k < ids.size(); ++k) {
         if (k + PrefetchAhead < ids.size())
             prefetchObject(ordered.at(ids.at(k + PrefetchAhead)));

@@ -76,8 +76,8 @@ public:
 
     // Selection
     void selectOnly(Entity* entity) { document_->selectOnly(entity); }
-    void setSelection(const QLinkedList<Entity*>& list) { document_->setSelection(list); }
-    QLinkedList<Entity*> selectedEntities() const { return selection; }
+    void setSelection(const QVector<Entity*>& list) { document_->setSelection(list); }
+    QVector<Entity*> selectedEntities() const { return selection; }
     void selectInRubberBand();
     Entity* entityAt(QPoint p);
 
@@ -154,7 +154,7 @@ private:
 public:
     // State. The document's selection, entity list and water, under the names
     // the editor has always used; lists hold non-owning pointers.
-    QLinkedList<Entity*>& selection;
+    QVector<Entity*>& selection;
     QLinkedList<Entity*>& entities;
     bool& hasWater;
     int& waterLevel;
@@ -178,7 +178,7 @@ public:
     QRect rubberBand;
     QPoint pathPointGrabOffset;
     QPoint pathPointStart; // where the dragged point was at the press
-    QLinkedList<Entity*> movingEntities;
+    QVector<Entity*> movingEntities;
     CanvasHost* host = nullptr; // not owned: the window around the canvas, if any
     // Off, every paint draws every entity whatever it exposes; tests compare the two.
     bool cullPainting = true;

@@ -537,10 +537,11 @@ void Canvas::markModified()
 void Canvas::selectAll()
 {
     selection.clear();
-    // Visited back to front and prepended: the front-most entity comes first.
-    for (Entity* e : qAsConst(entities)) {
-        e->setSelected(true);
-        selection.prepend(e);
+    selection.reserve(entities.size());
+    // The front-most entity comes first.
+    for (auto it = entities.crbegin(); it != entities.crend(); ++it) {
+        (*it)->setSelected(true);
+        selection.append(*it);
     }
 }
 

@@ -1,15 +1,14 @@
-// libFuzzer target: any input the map loader accepts is read into the editor,
-// saved, read again and saved again. The saved text must load, the second
-// save must be the first byte for byte (raised from the same version), and
-// each must be the text of the document with its coordinates shifted in
-// place. Run by scripts/fuzz; findings become fixtures in tests/data/fuzz.
-#include "canvas.h"
-#include "mainwindow.h"
+// libFuzzer target: any input the map loader accepts is read into a map
+// document, as Open does, saved, read again and saved again. The saved text
+// must load, the second save must be the first byte for byte, each must be
+// the text of the DOM with its coordinates shifted in place, and a map read
+// from the loader's DOM must save as the one read straight from the bytes.
+// Run by scripts/fuzz; findings become fixtures in tests/data/fuzz.
+#include "mapdocument.h"
 #include "mapfile.h"
-#include "mappropertiesdialog.h"
 
-#include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +16,7 @@
 
 namespace {
 
-MainWindow* editor = nullptr;
+MapFile* file = nullptr;
 
 [[noreturn]] void finding(const char* what, const QByteArray& first, const QByteArray& second)
 {
@@ -25,19 +24,16 @@ MainWindow* editor = nullptr;
     std::abort();
 }
 
-QByteArray save()
+QByteArray save(const MapDocument& map)
 {
     // As Save writes it, the coordinates shifted while the text is written.
-    const int version = editor->mapPropertiesDialog->values.version;
     QByteArray text;
     QString problem;
     // Whatever the loader let in can be written.
-    if (!MapFile::mapText(editor->document, text, &problem))
+    if (!MapFile::mapText(map, text, &problem))
         finding(qPrintable(QStringLiteral("a map that opened could not be saved: ") + problem), QByteArray(), QByteArray());
-    // The same properties again: the document shifted in place must read the same.
-    editor->mapPropertiesDialog->values.version = version;
     QDomDocument document;
-    MapFile::buildDocument(editor->document, document);
+    MapFile::buildDocument(map, document);
     const QByteArray shifted = MapFile::documentText(document);
     if (shifted != text)
         finding("the text shifted while written differs from the document shifted in place", text, shifted);
@@ -48,35 +44,35 @@ QByteArray save()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // Lives as long as the process: libFuzzer never returns from its loop.
-    static QApplication app(*argc, *argv);
-    editor = new MainWindow;
-    editor->showFileError = [](const QString&, const QString&) {};
-    // The reader centres in the canvas's height, as in the editor.
-    editor->canvas->resize(editor->canvas->sizeHint());
+    static QCoreApplication app(*argc, *argv);
+    file = new MapFile;
     // The inputs are small; the loader need not allow for 64 MiB.
-    editor->mapFile.maxFileSize = 1024 * 1024;
+    file->maxFileSize = 1024 * 1024;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    MapFile& file = editor->mapFile;
-    QDomDocument document;
-    if (!file.parse(QByteArray(reinterpret_cast<const char*>(data), int(size)), document))
+    const QByteArray input(reinterpret_cast<const char*>(data), int(size));
+    MapDocument map;
+    if (!file->parse(input, map))
         return 0;
-    editor->history.clear();
-    editor->canvas->readMap(document);
-    const int version = editor->mapPropertiesDialog->values.version;
-    const QByteArray first = save();
+    const QByteArray first = save(map);
 
-    QDomDocument reread;
-    if (!file.parse(first, reread))
-        finding(qPrintable(QStringLiteral("the saved map does not load: ") + file.error().describe()), first, QByteArray());
-    editor->canvas->readMap(reread);
-    editor->mapPropertiesDialog->values.version = version;
-    const QByteArray second = save();
+    QDomDocument dom;
+    if (!file->parse(input, dom))
+        finding(qPrintable(QStringLiteral("the map loads, its DOM does not: ") + file->error().describe()), first,
+                QByteArray());
+    MapDocument fromDom;
+    fromDom.readMap(dom);
+    if (save(fromDom) != first)
+        finding("the map read from the DOM saves otherwise than the one read from the bytes", first, save(fromDom));
+
+    MapDocument reread;
+    if (!file->parse(first, reread))
+        finding(qPrintable(QStringLiteral("the saved map does not load: ") + file->error().describe()), first, QByteArray());
+    const QByteArray second = save(reread);
     if (second != first)
         finding("the second save differs from the first", first, second);
     return 0;

@@ -22,7 +22,7 @@ Entity* listedHalf(Entity* e)
 
 } // namespace
 
-CommandDeleteEntity::CommandDeleteEntity(MapDocument* document, const QLinkedList<Entity*>& selection)
+CommandDeleteEntity::CommandDeleteEntity(MapDocument* document, const QVector<Entity*>& selection)
     : document(document)
 {
     for (Entity* e : selection) {
@@ -71,7 +71,7 @@ void CommandDeleteEntity::undo()
             document->restoreLink(*it, link.sw, link.index);
         }
     }
-    document->setSelection(entities);
+    document->setSelection(QVector<Entity*>(entities.begin(), entities.end()));
 }
 
 QList<Entity*> CommandDeleteEntity::referencedEntities() const

@@ -16,7 +16,7 @@ class SwitchEntity;
 class CommandDeleteEntity : public Command
 {
 public:
-    CommandDeleteEntity(MapDocument* document, const QLinkedList<Entity*>& entities);
+    CommandDeleteEntity(MapDocument* document, const QVector<Entity*>& entities);
     ~CommandDeleteEntity() override;
     void undo() override;
     void redo() override;

@@ -3,7 +3,7 @@
 #include "entity.h"
 #include "mapmath.h"
 
-CommandMoveEntities::CommandMoveEntities(MapDocument* document, const QLinkedList<Entity*>& entities)
+CommandMoveEntities::CommandMoveEntities(MapDocument* document, const QVector<Entity*>& entities)
     : document(document)
 {
     for (Entity* e : entities) {

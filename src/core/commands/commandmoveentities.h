@@ -19,7 +19,7 @@ public:
         QPoint newPosition;
     };
 
-    CommandMoveEntities(MapDocument* document, const QLinkedList<Entity*>& entities);
+    CommandMoveEntities(MapDocument* document, const QVector<Entity*>& entities);
     void setStartPoint(QPoint p);
     // Where an entity that was at start goes when the pointer has travelled
     // by travel: the view's grid decides.

@@ -51,7 +51,7 @@ QString layerText(double z)
     return QString::number(z, 'g', 6);
 }
 
-Entity* firstSelected(const QLinkedList<Entity*>& selection)
+Entity* firstSelected(const QVector<Entity*>& selection)
 {
     return selection.isEmpty() ? nullptr : selection.first();
 }

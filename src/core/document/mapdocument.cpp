@@ -365,7 +365,7 @@ void MapDocument::selectOnly(Entity* entity)
     }
 }
 
-void MapDocument::setSelection(const QLinkedList<Entity*>& list)
+void MapDocument::setSelection(const QVector<Entity*>& list)
 {
     clearSelectionFlags();
     for (Entity* e : list) {

@@ -86,7 +86,7 @@ public:
 
     // Selection
     void selectOnly(Entity* entity);
-    void setSelection(const QLinkedList<Entity*>& list);
+    void setSelection(const QVector<Entity*>& list);
     void clearSelection();
 
     // Properties. Save writes propertiesToSave(): today's date and the next
@@ -144,7 +144,8 @@ public:
     // State. Lists hold non-owning pointers except `entities`, whose entries the
     // document owns (switch connectors excepted: their switch owns them).
     QLinkedList<Entity*> entities;
-    QLinkedList<Entity*> selection;
+    // Contiguous: selecting the whole map appends tens of thousands of entries.
+    QVector<Entity*> selection;
     bool hasWater = false;
     int waterLevel = 0;
     // Declared after the lists: its commands are discarded, and what only they
