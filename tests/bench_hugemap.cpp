@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <type_traits>
 
 namespace {
 
