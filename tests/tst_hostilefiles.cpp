@@ -4,6 +4,7 @@
 #include "canvas.h"
 #include "entity.h"
 #include "mainwindow.h"
+#include "mapdocument.h"
 #include "mapfile.h"
 #include "mappropertiesdialog.h"
 #include "testsupport.h"
@@ -120,6 +121,13 @@ private slots:
         QTest::newRow("namespace prefix on an element")
             << QByteArray("<Map xmlns:a=\"u\"><Entities><a:Box/></Entities></Map>")
             << QStringLiteral("the element \"a:Box\" has a namespace prefix") << 1 << 36;
+        // The streaming reader refuses such an element name, but lets it
+        // through in an attribute name, which a strict parser refuses.
+        QTest::newRow("an attribute name with @")
+            << QByteArray("<Map>\n<Entities><Box s@eed=\"1\"/></Entities></Map>")
+            << QStringLiteral("\"s@eed\" is no valid attribute name") << 2 << -1;
+        QTest::newRow("an element name with @")
+            << QByteArray("<Map>\n<Entities><B@x/></Entities></Map>") << QStringLiteral("Invalid XML name") << 2 << -1;
         QTest::newRow("Latin-1 text") << QByteArray("<Map>\n <Entities name=\"Zo\xeb\"/>\n</Map>\n")
                                       << QStringLiteral("not valid UTF-8") << 2 << 20;
         QTest::newRow("100000 attributes") << manyAttributes(100000)
@@ -152,10 +160,19 @@ private slots:
         writeFile(file, content);
 
         MapFile mapFile;
+        // Read as Open reads it, into a map that keeps what it had.
+        MapDocument map;
+        map.addEntity(new Entity(QStringLiteral("Key"), KindEntity, QPoint(0, 0), false));
+        QVERIFY2(!mapFile.load(file, map), "a hostile file was accepted");
+        QCOMPARE(map.entities.size(), 1);
+        const MapFileError direct = mapFile.error();
         QDomDocument document;
-        QVERIFY2(!mapFile.load(file, document), "a hostile file was accepted");
+        QVERIFY2(!mapFile.load(file, document), "a hostile file was accepted as a DOM");
         QVERIFY(document.documentElement().isNull());
         const MapFileError error = mapFile.error();
+        QCOMPARE(direct.message, error.message);
+        QCOMPARE(direct.line, error.line);
+        QCOMPARE(direct.column, error.column);
         QVERIFY2(error.message.contains(reason), qPrintable(error.message));
         QVERIFY(!error.message.isEmpty());
         QCOMPARE(error.line, line);

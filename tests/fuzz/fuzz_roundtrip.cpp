@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray input(reinterpret_cast<const char*>(data), int(size));
     MapDocument map;
+    // A box the file gives no seed gets a random one: both reads draw the same.
+    std::srand(1);
     if (!file->parse(input, map))
         return 0;
     const QByteArray first = save(map);
@@ -65,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         finding(qPrintable(QStringLiteral("the map loads, its DOM does not: ") + file->error().describe()), first,
                 QByteArray());
     MapDocument fromDom;
+    std::srand(1);
     fromDom.readMap(dom);
     if (save(fromDom) != first)
         finding("the map read from the DOM saves otherwise than the one read from the bytes", first, save(fromDom));
@@ -72,6 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MapDocument reread;
     if (!file->parse(first, reread))
         finding(qPrintable(QStringLiteral("the saved map does not load: ") + file->error().describe()), first, QByteArray());
+    // Raised from the same version, the second save must be the first.
+    MapProperties properties = reread.properties();
+    properties.version = map.properties().version;
+    reread.setProperties(properties);
     const QByteArray second = save(reread);
     if (second != first)
         finding("the second save differs from the first", first, second);

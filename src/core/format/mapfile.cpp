@@ -119,6 +119,48 @@ bool isUtf16Name(const QByteArray& name)
     return name.toLower().startsWith("utf-16") || name.toLower().startsWith("ucs-2");
 }
 
+// A name as XML 1.0 allows it (without the colon, which the caller refuses
+// on its own). The streaming reader lets some other characters through, such
+// as "@"; a map saved with them could not be read by a strict parser, the
+// game's among them.
+bool isNameStart(uint c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 0xC0 && c <= 0xD6)
+           || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D)
+           || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F)
+           || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
+           || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool isNameChar(uint c)
+{
+    return isNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7
+           || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+bool isXmlName(const QStringRef& name)
+{
+    // Names are ASCII almost always: told without a copy.
+    const QChar* chars = name.constData();
+    const int size = name.size();
+    bool ascii = size > 0;
+    for (int i = 0; i < size && ascii; ++i)
+        ascii = chars[i].unicode() < 0x80;
+    if (ascii) {
+        if (!isNameStart(chars[0].unicode()))
+            return false;
+        for (int i = 1; i < size; ++i) {
+            if (!isNameChar(chars[i].unicode()) && chars[i] != QLatin1Char(':'))
+                return false;
+        }
+        return true;
+    }
+    const QVector<uint> codes = name.toUcs4();
+    if (codes.isEmpty() || !isNameStart(codes.first()))
+        return false;
+    return std::all_of(codes.cbegin() + 1, codes.cend(), [](uint c) { return isNameChar(c) || c == ':'; });
+}
+
 // The code of a character of either kind of text.
 inline ushort codeOf(char c)
 {
@@ -538,12 +580,16 @@ bool MapFile::scan(const Text& text, MapReader* mapReader)
             if (name.contains(QLatin1Char(':')))
                 return failHere(QStringLiteral("the element \"%1\" has a namespace prefix; %2 files use no namespaces")
                                     .arg(name, kind));
+            if (!isXmlName(name))
+                return failHere(QStringLiteral("\"%1\" is no valid element name").arg(name));
             const QXmlStreamAttributes attributes = reader.attributes();
             for (const QXmlStreamAttribute& attribute : attributes) {
                 if (attribute.qualifiedName().contains(QLatin1Char(':')))
                     return failHere(QStringLiteral("the attribute \"%1\" has a namespace prefix; %2 files use no "
                                                    "namespaces")
                                         .arg(attribute.qualifiedName(), kind));
+                if (!isXmlName(attribute.qualifiedName()))
+                    return failHere(QStringLiteral("\"%1\" is no valid attribute name").arg(attribute.qualifiedName()));
             }
             mapContent = mapContent || name == QLatin1String("Map") || name == QLatin1String("Vontrels")
                          || name == QLatin1String("Entities") || name == QLatin1String("Images");
