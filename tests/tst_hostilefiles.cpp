@@ -126,6 +126,9 @@ private slots:
         QTest::newRow("an attribute name with @")
             << QByteArray("<Map>\n<Entities><Box s@eed=\"1\"/></Entities></Map>")
             << QStringLiteral("\"s@eed\" is no valid attribute name") << 2 << -1;
+        QTest::newRow("a zero-width space in an attribute name")
+            << QByteArray("<Map>\n<Entities><Box heig\xef\xbb\xbfht=\"64\"/></Entities></Map>")
+            << QStringLiteral("is no valid attribute name") << 2 << -1;
         QTest::newRow("an element name with @")
             << QByteArray("<Map>\n<Entities><B@x/></Entities></Map>") << QStringLiteral("Invalid XML name") << 2 << -1;
         QTest::newRow("Latin-1 text") << QByteArray("<Map>\n <Entities name=\"Zo\xeb\"/>\n</Map>\n")

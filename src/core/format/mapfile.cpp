@@ -119,23 +119,43 @@ bool isUtf16Name(const QByteArray& name)
     return name.toLower().startsWith("utf-16") || name.toLower().startsWith("ucs-2");
 }
 
-// A name as XML 1.0 allows it (without the colon, which the caller refuses
-// on its own). The streaming reader lets some other characters through, such
-// as "@"; a map saved with them could not be read by a strict parser, the
-// game's among them.
+// A name as XML 1.0 allows it, its characters told by their Unicode classes
+// as the DOM parser that Open used before tells them (the colon, which the
+// caller refuses on its own, aside). The streaming reader lets some other
+// characters through, such as "@" or a zero-width space; a map saved with
+// them could not be read by a strict parser, the game's among them.
 bool isNameStart(uint c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 0xC0 && c <= 0xD6)
-           || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D)
-           || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F)
-           || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
-           || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Other:
+    case QChar::Number_Letter:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool isNameChar(uint c)
 {
-    return isNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7
-           || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+    if (isNameStart(c))
+        return true;
+    if (c < 0x80)
+        return c == '-' || c == '.' || (c >= '0' && c <= '9');
+    switch (QChar::category(c)) {
+    case QChar::Number_DecimalDigit:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Letter_Modifier:
+        return true;
+    default:
+        return c == 0xB7;
+    }
 }
 
 bool isXmlName(const QStringRef& name)
