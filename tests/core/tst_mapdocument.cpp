@@ -110,6 +110,22 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    // A line break written as such in a value is white space to XML, and the
+    // game reads a space; only a character reference makes a line break.
+    void lineBreaksInValuesReadAsXmlReadsThem()
+    {
+        const QByteArray text = "<Map name=\"two\nlines\" description=\"two&#xa;lines\"/>";
+        MapFile file;
+        MapDocument map;
+        QVERIFY2(file.parse(text, map), qPrintable(file.error().describe()));
+        QCOMPARE(map.properties().name, QStringLiteral("two lines"));
+        QCOMPARE(map.properties().description, QStringLiteral("two\nlines"));
+        QByteArray written;
+        QVERIFY(MapFile::mapText(map, written));
+        QVERIFY(written.contains("name=\"two lines\""));
+        QVERIFY(written.contains("description=\"two&#xa;lines\""));
+    }
+
     // Every step goes back and forth exactly, and the clean mark says
     // whether the map differs from its file.
     void historyWorksWithoutAView()

@@ -40,6 +40,21 @@ QByteArray save(const MapDocument& map)
     return text;
 }
 
+bool hasBreaksInAttributes(QDomElement element)
+{
+    for (; !element.isNull(); element = element.nextSiblingElement()) {
+        const QDomNamedNodeMap attributes = element.attributes();
+        for (int i = 0; i < attributes.count(); ++i) {
+            const QString value = attributes.item(i).toAttr().value();
+            if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\t')))
+                return true;
+        }
+        if (hasBreaksInAttributes(element.firstChildElement()))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -69,9 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MapDocument fromDom;
     std::srand(1);
     fromDom.readMap(dom);
-    // The DOM parser keeps a carriage return in an attribute value, which XML
-    // reads, as Open now does, as a space: such inputs differ by design.
-    if (!input.contains('\r') && save(fromDom) != first)
+    // The DOM parser keeps line breaks and tabs written as such in attribute
+    // values, which XML reads, as Open does, as spaces; in the DOM they look
+    // like those written as character references, which both keep.
+    if (!hasBreaksInAttributes(dom.documentElement()) && save(fromDom) != first)
         finding("the map read from the DOM saves otherwise than the one read from the bytes", first, save(fromDom));
 
     MapDocument reread;
