@@ -45,24 +45,22 @@ QString withMapSuffix(const QString& fileName)
 void MainWindow::keepFreedMemoryForReuse()
 {
 #ifdef __GLIBC__
-    // A save builds and frees megabytes of text and of short-lived elements,
-    // and the next save needs as much again. By default free() hands the top
-    // of the heap back as soon as it lies free, and the next save faults the
-    // same pages in again, which took longer than the save's own work. Freed
-    // memory is kept for reuse instead; Open hands back what its document
-    // freed (DocumentReleaser).
+    // Open and Save make and free hundreds of thousands of small blocks (the
+    // entities' strings and tables, each element's text) and megabytes of
+    // text, and the next Open or Save needs as much again. With glibc's
+    // defaults the benchmark's Open of a 20,000-object map took 2.7 times a
+    // DOM parse of the same bytes instead of 1.6, and the map core alone
+    // twice as long as with these settings:
     //
-    // Nor do freed small blocks wait unmerged in glibc's fast bins: there a
-    // document's hundreds of thousands of nodes stayed until the next large
-    // allocation merged them all at once, a stall of tens of milliseconds
-    // charged to whatever came next (the next save's or open's build took
-    // twice as long). The per-thread cache still serves small blocks that
-    // come and go.
+    // Freed small blocks do not wait unmerged in glibc's fast bins, which
+    // the next large allocation would merge all at once, a stall charged to
+    // whatever came next. The per-thread cache still serves small blocks
+    // that come and go. Freed memory is kept for reuse rather than handing
+    // the top of the heap back at every free, which the next save faulted
+    // in again.
     static const bool once = [] {
         mallopt(M_MXFAST, 0);
-        // One heap for all threads: the thread that frees opened documents
-        // would otherwise get one of its own, with pages kept for the few
-        // blocks it ever allocates.
+        // One heap for all threads: the editor allocates on one.
         mallopt(M_ARENA_MAX, 1);
         mallopt(M_TRIM_THRESHOLD, 256 << 20);
         // Setting one threshold ends glibc's adapting of both: buffers up to
