@@ -60,7 +60,7 @@ QList<Entity*> heldByDocument(MapDocument* document)
 // is filled with the owners of targets that the two lists show.
 QSet<Entity*> doomedRoots(const QList<Entity*>& released, const QList<Entity*>& inUse, TargetOwners& dummies)
 {
-    // A dummy sits on the canvas or in a command, never inside another entity,
+    // A dummy sits in the map's list or in a command, never inside another entity,
     // so these two lists know every dummy and thereby every owned target.
     dummies.clear();
     for (const QList<Entity*>* list : {&inUse, &released}) {

@@ -2,7 +2,7 @@
 
 #include "entity.h"
 
-// Stands in the canvas's list for a switch target, which the switch itself
+// Stands in the map's list for a switch target, which the switch itself
 // paints and writes; every operation reaches the target.
 class DummyEntity : public Entity
 {

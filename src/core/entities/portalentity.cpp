@@ -46,7 +46,7 @@ void PortalEntity::paint(QPainter* painter)
 {
     drawPicture(painter, position, image, image.size());
     paintHandles(painter);
-    // Only the entrance is listed on the canvas: it draws its exit and the link.
+    // Only the entrance is listed in the map: it draws its exit and the link.
     if (isSecondary || !partner_)
         return;
     partner_->paint(painter);

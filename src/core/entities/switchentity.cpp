@@ -136,7 +136,7 @@ void SwitchEntity::paint(QPainter* painter)
     if (visiting)
         return;
     VisitGuard guard(visiting);
-    // Targets are drawn here, not from the canvas list, so they always lie above their switch.
+    // Targets are drawn here, not from the map's list, so they always lie above their switch.
     for (Entity* target : qAsConst(targets)) {
         target->paint(painter);
         painter->setPen(linkPen());
