@@ -81,9 +81,8 @@ public:
     void selectInRubberBand();
     Entity* entityAt(QPoint p);
 
-    // Reading and writing the document through the canvas, as the editor's
-    // Open and Save do.
-    // Reads into the document laid out at the canvas's size.
+    // A DOM read into and written from the document (Open and Save go
+    // through MapFile instead); readMap lays the map out at the canvas's size.
     void readMap(const QDomDocument& document);
     QRect boundingRect() const { return document_->boundingRect(); }
     void writeMap(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
