@@ -582,7 +582,7 @@ bool MapFile::scan(const Text& text, MapReader* mapReader)
     qint64 totalAttributes = 0;
     bool mapContent = false;
     CoordinateSpan span;
-    // The streaming reader counts columns from 0, people and the DOM from 1.
+    // The streaming reader counts columns from 0, people from 1.
     auto failHere = [&](const QString& message) {
         return fail(message, int(reader.lineNumber()), int(reader.columnNumber()) + 1);
     };
@@ -593,7 +593,7 @@ bool MapFile::scan(const Text& text, MapReader* mapReader)
         case QXmlStreamReader::StartElement: {
             if (++depth > maxDepth)
                 return failHere(QStringLiteral("elements are nested more than %1 levels deep").arg(maxDepth));
-            // The DOM is built without namespaces, so a prefixed name would be
+            // Maps are read without namespaces, so a prefixed name would be
             // written back without the declaration it needs and the saved file
             // could not be read.
             const QStringRef name = reader.qualifiedName();
@@ -635,7 +635,7 @@ bool MapFile::scan(const Text& text, MapReader* mapReader)
             Q_FALLTHROUGH();
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
-            // Texts and comments become DOM nodes as well.
+            // Texts and comments count as nodes as well.
             if (++nodes > maxElements)
                 return failHere(QStringLiteral("the file has more than %1 elements").arg(maxElements));
             break;

@@ -45,7 +45,7 @@ public:
     // fuzzer and the settings file can set their own.
     qint64 maxFileSize = DefaultMaxFileSize;
     int maxDepth = DefaultMaxDepth;
-    int maxElements = DefaultMaxElements; // texts and comments count too: each is a DOM node
+    int maxElements = DefaultMaxElements; // texts and comments count too
     int maxAttributes = DefaultMaxAttributes; // per element
     qint64 maxTotalAttributes = DefaultMaxTotalAttributes;
 
