@@ -3,22 +3,36 @@
 #include <QDomDocument>
 #include <QDomElement>
 
+XmlElement::Attribute& XmlElement::attribute(const QString& name)
+{
+    for (Attribute& attribute : attributes) {
+        if (attribute.name == name)
+            return attribute;
+    }
+    attributes.append(Attribute{name, QString(), 0, false});
+    return attributes.last();
+}
+
 void XmlElement::setAttribute(const QString& name, const QString& value)
 {
-    for (auto& attribute : attributes) {
-        if (attribute.first == name) {
-            attribute.second = value;
-            return;
-        }
-    }
-    attributes.append(qMakePair(name, value));
+    Attribute& set = attribute(name);
+    set.text = value;
+    set.isNumber = false;
+}
+
+void XmlElement::setAttribute(const QString& name, int value)
+{
+    Attribute& set = attribute(name);
+    set.text.clear();
+    set.number = value;
+    set.isNumber = true;
 }
 
 QDomElement XmlElement::toDom(QDomDocument& document) const
 {
     QDomElement element = document.createElement(tag);
-    for (const auto& attribute : attributes)
-        element.setAttribute(attribute.first, attribute.second);
+    for (const Attribute& attribute : attributes)
+        element.setAttribute(attribute.name, attribute.value());
     for (const XmlElement& child : children)
         element.appendChild(child.toDom(document));
     return element;

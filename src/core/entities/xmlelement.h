@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPair>
 #include <QString>
 #include <QVector>
 #include <vector>
@@ -20,15 +19,28 @@ public:
     {
     }
 
+    // A value that is a number is kept as one: Save writes (and moves) it
+    // without a string of its own, and writes it as QString::number would.
+    struct Attribute {
+        QString name;
+        QString text;
+        int number = 0;
+        bool isNumber = false;
+        QString value() const { return isNumber ? QString::number(number) : text; }
+    };
+
     void setTagName(const QString& name) { tag = name; }
     void setAttribute(const QString& name, const QString& value);
-    void setAttribute(const QString& name, int value) { setAttribute(name, QString::number(value)); }
+    void setAttribute(const QString& name, int value);
     void appendChild(XmlElement child) { children.push_back(std::move(child)); }
 
     // The same element, with its children, made in document.
     QDomElement toDom(QDomDocument& document) const;
 
     QString tag;
-    QVector<QPair<QString, QString>> attributes;
+    QVector<Attribute> attributes;
     std::vector<XmlElement> children;
+
+private:
+    Attribute& attribute(const QString& name);
 };

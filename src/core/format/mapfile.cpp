@@ -2,6 +2,7 @@
 
 #include "mapdocument.h"
 #include "mapformat.h"
+#include "mapmath.h"
 #include "mapreader.h"
 #include "xmlelement.h"
 
@@ -769,7 +770,24 @@ struct RankedAttribute {
     int rank;
     QString name;
     QString value;
+    int number = 0; // the value, when isNumber
+    bool isNumber = false;
 };
+
+// The decimal digits of value, as QString::number writes them.
+void appendNumber(QString& text, int value)
+{
+    char digits[16];
+    int at = sizeof digits;
+    qint64 rest = value < 0 ? -qint64(value) : qint64(value);
+    do {
+        digits[--at] = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    if (value < 0)
+        digits[--at] = '-';
+    text += QLatin1String(digits + at, int(sizeof digits) - at);
+}
 
 bool attributeOrder(const RankedAttribute& a, const RankedAttribute& b)
 {
@@ -869,8 +887,12 @@ public:
     bool openElement(const XmlElement& element, int depth, bool withContent)
     {
         attributes.clear();
-        for (const auto& attribute : element.attributes)
-            addAttribute(attribute.first, attribute.second);
+        for (const XmlElement::Attribute& attribute : element.attributes) {
+            if (attribute.isNumber)
+                attributes.push_back({attributeRank(attribute.name), attribute.name, QString(), attribute.number, true});
+            else
+                addAttribute(attribute.name, attribute.text);
+        }
         return openTag(element.tag, depth, withContent);
     }
 
@@ -888,9 +910,13 @@ public:
         if (shift && depth >= shiftFrom) {
             for (RankedAttribute& attribute : attributes) {
                 const MapFormat::ShiftAxis axis = MapFormat::shiftAxisOf(tag, attribute.name, shiftObjects);
-                if (axis != MapFormat::NoShift)
-                    attribute.value = MapFormat::shiftedValue(attribute.value,
-                                                              axis == MapFormat::ShiftX ? shift->dx : shift->dy);
+                if (axis == MapFormat::NoShift)
+                    continue;
+                const qint64 delta = axis == MapFormat::ShiftX ? shift->dx : shift->dy;
+                if (attribute.isNumber)
+                    attribute.number = MapMath::clampToInt(qint64(attribute.number) + delta);
+                else
+                    attribute.value = MapFormat::shiftedValue(attribute.value, delta);
             }
         }
         std::sort(attributes.begin(), attributes.end(), attributeOrder);
@@ -898,7 +924,9 @@ public:
             text += QLatin1Char(' ');
             text += attribute.name;
             text += QLatin1String("=\"");
-            if (!escaped(attribute.value, attribute.name))
+            if (attribute.isNumber)
+                appendNumber(text, attribute.number);
+            else if (!escaped(attribute.value, attribute.name))
                 return false;
             text += QLatin1Char('"');
         }

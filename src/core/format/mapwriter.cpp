@@ -17,8 +17,8 @@ void MapDocument::writeMap(QDomDocument& document, QDomElement& root, QDomElemen
         QDomElement& node = section == KindVontrel ? vontrelsNode : section == KindImage ? imagesNode : entitiesNode;
         node.appendChild(element.toDom(document));
     });
-    for (const auto& attribute : qAsConst(written.attributes))
-        root.setAttribute(attribute.first, attribute.second);
+    for (const XmlElement::Attribute& attribute : qAsConst(written.attributes))
+        root.setAttribute(attribute.name, attribute.value());
     MapFormat::shiftSections(entitiesNode, vontrelsNode, imagesNode, shift);
 }
 
