@@ -249,8 +249,6 @@ void MainWindow::createMapPropertiesDialog()
 
 void MainWindow::markModified()
 {
-    if (document.isModified() && windowTitle().endsWith(QLatin1String(" *")))
-        return;
     document.markModified();
     updateTitle();
 }

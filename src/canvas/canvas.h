@@ -67,12 +67,6 @@ public:
     // Whoever reorders or refills `entities` directly calls this, so that
     // painting and hit testing see the new list.
     void entitiesChanged();
-    QSet<Entity*> presentEntities() { return document_->presentEntities(); }
-    static Entity* orphanedTarget(Entity* listed, const QSet<Entity*>& present)
-    {
-        return MapDocument::orphanedTarget(listed, present);
-    }
-    static bool controls(Entity* from, Entity* to) { return MapDocument::controls(from, to); }
 
     // Selection
     void selectOnly(Entity* entity) { document_->selectOnly(entity); }

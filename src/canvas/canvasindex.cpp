@@ -40,18 +40,6 @@ bool isName(const QString& name, QLatin1String text)
     return name.size() == text.size() && name == text;
 }
 
-// The target a listed dummy stands in for when present(switch) says the
-// switch that would paint and write it is gone; null otherwise.
-template <typename Present>
-Entity* orphanOfDummy(Entity* listed, Present&& present)
-{
-    DummyEntity* dummy = asDummy(listed);
-    if (!dummy || !dummy->wrappedEntity)
-        return nullptr;
-    SwitchEntity* sw = dummy->wrappedEntity->connectedSwitch;
-    return sw && present(sw) ? nullptr : dummy->wrappedEntity;
-}
-
 bool isSwitchName(const QString& name)
 {
     return isName(name, QLatin1String("Switch")) || isName(name, QLatin1String("Schalter"));
@@ -121,7 +109,7 @@ bool Canvas::isPresent(Entity* entity) const
 
 Entity* Canvas::orphanOf(Entity* listed) const
 {
-    return orphanOfDummy(listed, [this](Entity* sw) { return isPresent(sw); });
+    return orphanOfDummy(listed, [this](SwitchEntity* sw) { return isPresent(sw); });
 }
 
 void Canvas::entityDestroyed(Entity* entity)

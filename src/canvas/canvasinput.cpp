@@ -392,7 +392,7 @@ bool Canvas::acceptsLink(SwitchEntity* sw, Entity* target) const
         return false;
     // A switch that controls sw, directly or through other switches, would end
     // up controlling itself: painting and writing would never end.
-    return !Canvas::controls(target, sw);
+    return !MapDocument::controls(target, sw);
 }
 
 void Canvas::finishMove()

@@ -7,11 +7,6 @@
 
 namespace {
 
-bool isWaterMarker(Entity* e)
-{
-    return e->typeName() == QLatin1String("Water");
-}
-
 // The second half of a new portal or area constraint is put 50 units right of
 // the first; the palette made both at provisional places.
 void placeSecondHalf(Entity* entity, QPoint position)
@@ -44,7 +39,7 @@ void CommandAddEntity::redo()
 {
     if (!entity)
         return;
-    if (isWaterMarker(entity)) {
+    if (MapDocument::isWaterMarker(entity)) {
         previousHasWater = document->hasWater;
         previousWaterLevel = document->waterLevel;
     }
@@ -58,7 +53,7 @@ void CommandAddEntity::undo()
     if (!entity)
         return;
     document->removeEntity(entity);
-    if (isWaterMarker(entity)) {
+    if (MapDocument::isWaterMarker(entity)) {
         document->hasWater = previousHasWater;
         document->waterLevel = previousWaterLevel;
     }

@@ -23,11 +23,6 @@ bool isSwitch(Entity* e)
     return name == QLatin1String("Switch") || name == QLatin1String("Schalter");
 }
 
-bool isWaterMarker(Entity* e)
-{
-    return e->typeName() == QLatin1String("Water");
-}
-
 // The switch whose connector comes and goes with e: e itself, or the switch a
 // DummyEntity stands for when a switch has been linked to another one. Its
 // connector stays listed then, and must not outlive the dummy's stay in the map.
@@ -279,11 +274,7 @@ QSet<Entity*> MapDocument::presentEntities() const
 
 Entity* MapDocument::orphanedTarget(Entity* listed, const QSet<Entity*>& present)
 {
-    DummyEntity* dummy = asDummy(listed);
-    if (!dummy || !dummy->wrappedEntity)
-        return nullptr;
-    SwitchEntity* sw = dummy->wrappedEntity->connectedSwitch;
-    return sw && present.contains(sw) ? nullptr : dummy->wrappedEntity;
+    return orphanOfDummy(listed, [&](SwitchEntity* sw) { return present.contains(sw); });
 }
 
 void MapDocument::destroyEntities()
@@ -349,7 +340,7 @@ void MapDocument::growToShow(qint64 right, qint64 bottom)
         observer_->layoutSizeChanged();
 }
 
-void MapDocument::clearSelectionFlags()
+void MapDocument::clearSelection()
 {
     for (Entity* e : qAsConst(selection))
         e->setSelected(false);
@@ -358,7 +349,7 @@ void MapDocument::clearSelectionFlags()
 
 void MapDocument::selectOnly(Entity* entity)
 {
-    clearSelectionFlags();
+    clearSelection();
     if (entity) {
         entity->setSelected(true);
         selection.append(entity);
@@ -367,17 +358,13 @@ void MapDocument::selectOnly(Entity* entity)
 
 void MapDocument::setSelection(const QVector<Entity*>& list)
 {
-    clearSelectionFlags();
+    clearSelection();
     for (Entity* e : list) {
         e->setSelected(true);
         selection.append(e);
     }
 }
 
-void MapDocument::clearSelection()
-{
-    clearSelectionFlags();
-}
 
 void MapDocument::setProperties(const MapProperties& properties)
 {

@@ -83,6 +83,8 @@ public:
     static Entity* orphanedTarget(Entity* listed, const QSet<Entity*>& present);
     // True when `from` is `to` or controls it, directly or through other switches.
     static bool controls(Entity* from, Entity* to);
+    // A placed "Water" entry sets the water surface and is never listed.
+    static bool isWaterMarker(Entity* entity) { return entity->typeName() == QLatin1String("Water"); }
 
     // Selection
     void selectOnly(Entity* entity);
@@ -153,7 +155,6 @@ public:
     UndoHistory history;
 
 private:
-    void clearSelectionFlags();
     void destroyEntities();
 
     DocumentObserver* observer_ = nullptr;

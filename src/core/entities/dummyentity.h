@@ -46,3 +46,15 @@ inline DummyEntity* asDummy(Entity* e)
 {
     return e && e->kind() == KindNone ? dynamic_cast<DummyEntity*>(e) : nullptr;
 }
+
+// The target a listed dummy stands in for when present(switch) says the
+// switch that would paint and write it is out of the map; null otherwise.
+template <typename Present>
+Entity* orphanOfDummy(Entity* listed, Present&& present)
+{
+    DummyEntity* dummy = asDummy(listed);
+    if (!dummy || !dummy->wrappedEntity)
+        return nullptr;
+    SwitchEntity* sw = dummy->wrappedEntity->connectedSwitch;
+    return sw && present(sw) ? nullptr : dummy->wrappedEntity;
+}

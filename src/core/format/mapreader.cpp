@@ -326,8 +326,9 @@ void MapReader::Builder::end()
     Entity* object = frame.object;
     if (!object)
         return;
-    if (auto* sw = dynamic_cast<SwitchEntity*>(object); sw && frame.children == Reads::Objects) {
-        // Its targets' stand-ins came first; its connector follows them.
+    // A switch reads its targets as their owner; their stand-ins came first,
+    // its connector follows them.
+    if (SwitchEntity* sw = frame.childOwner) {
         texts.shareTable(sw->connector->attributes);
         append(frame.section, sw->connector);
     }
