@@ -563,7 +563,7 @@ private slots:
         driver->release(QPoint(350, 200));
         QVERIFY(canvas->draggedPathPoint == nullptr);
         QVERIFY(!canvas->entities.contains(box));
-        // A new step lets the history reclaim the box while nothing points at it.
+        // A new step drops the placement, and the box with it, while nothing points at it.
         place(QStringLiteral("Key"), QPoint(64, 400));
         driver->move(QPoint(300, 160));
         QCOMPARE(listProblems(), QString());
@@ -677,7 +677,7 @@ private slots:
         QCOMPARE(names(canvas->entities), QStringLiteral("Key,Salad"));
     }
 
-    void reclaimsAPlacementNobodyCanRedo()
+    void aDroppedPlacementFreesItsEntity()
     {
         auto* probe = new Probe(QStringLiteral("Probe"), KindEntity, QPoint());
         window->pushCommand(new CommandAddEntity(canvas->document(), probe, QPoint(100, 100)));
@@ -692,7 +692,7 @@ private slots:
         QCOMPARE(names(canvas->entities), QStringLiteral("Key"));
     }
 
-    void reclaimsTheWaterMarkerOfADroppedPlacement()
+    void aPlacementOwnsItsWaterMarker()
     {
         auto* marker = new Probe(QStringLiteral("Water"), KindNone, QPoint());
         window->pushCommand(new CommandAddEntity(canvas->document(), marker, QPoint(0, 300)));

@@ -119,21 +119,6 @@ void Canvas::entityReplaced(Entity* from, Entity* to)
     }
 }
 
-void Canvas::addEntitiesInUse(QList<Entity*>& inUse)
-{
-    for (Entity* e : qAsConst(movingEntities))
-        inUse.append(e);
-    if (resizeTarget)
-        inUse.append(resizeTarget);
-    // linkSource keeps the last gesture's connector; only a link being dragged holds it.
-    if (linking && linkSource)
-        inUse.append(linkSource);
-    if (pendingMove)
-        inUse += pendingMove->referencedEntities();
-    if (pendingScale)
-        inUse += pendingScale->referencedEntities();
-}
-
 void Canvas::entitiesReleased(const std::function<bool(Entity*)>& isReleased)
 {
     if (draggedPathPoint && !selection.isEmpty() && isReleased(selection.first()))

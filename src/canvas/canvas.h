@@ -184,7 +184,6 @@ private:
     void documentCleared() override;
     void layoutSizeChanged() override;
     void entityReplaced(Entity* from, Entity* to) override;
-    void addEntitiesInUse(QList<Entity*>& inUse) override;
     void entitiesReleased(const std::function<bool(Entity*)>& isReleased) override;
 
     // Index (canvasindex.cpp). Entities report their changes; the index is

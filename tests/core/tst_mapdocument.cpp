@@ -63,13 +63,34 @@ public:
     void documentCleared() override { calls << QStringLiteral("cleared with %1 listed").arg(map.entities.size()); }
     void layoutSizeChanged() override { calls << QStringLiteral("layout"); }
     void entityReplaced(Entity*, Entity*) override { calls << QStringLiteral("replaced"); }
-    void addEntitiesInUse(QList<Entity*>& inUse) override { inUse += held; }
-    void entitiesReleased(const std::function<bool(Entity*)>&) override { calls << QStringLiteral("released"); }
+    void entitiesReleased(const std::function<bool(Entity*)>& isReleased) override
+    {
+        for (Entity* e : qAsConst(watched)) {
+            if (isReleased(e))
+                released << e;
+        }
+    }
 
     MapDocument& map;
     QStringList calls;
-    QList<Entity*> held;
+    // Entities whose release is written down in `released`.
+    QList<Entity*> watched;
+    QList<Entity*> released;
 };
+
+// A box that counts the living instances, so a test can see when one is freed.
+class CountedBox : public BoxEntity
+{
+public:
+    CountedBox()
+        : BoxEntity(QStringLiteral("Box"), false)
+    {
+        ++living;
+    }
+    ~CountedBox() override { --living; }
+    static int living;
+};
+int CountedBox::living = 0;
 
 } // namespace
 
@@ -184,29 +205,71 @@ private slots:
         QVERIFY(map.entities.isEmpty());
     }
 
-    // Dropping commands frees what only they held, and never what the view
-    // still holds for a gesture in progress.
-    void historyKeepsWhatTheViewHolds()
+    // A command owns what it holds out of the map, and the view and the
+    // selection let go of it before it is freed.
+    void commandsOwnWhatTheyTakeOut()
     {
         MapDocument map;
         Recorder view(map);
-        auto* held = new BoxEntity(QStringLiteral("Box"), false);
-        map.history.push(new CommandAddEntity(&map, held, QPoint(0, 0)));
+        auto* placed = new CountedBox;
+        auto* deleted = new CountedBox;
+        view.watched = {placed, deleted};
+        map.history.push(new CommandAddEntity(&map, placed, QPoint(0, 0)));
+        map.history.push(new CommandAddEntity(&map, deleted, QPoint(50, 0)));
+        map.history.push(new CommandDeleteEntity(&map, {deleted}));
+        QVERIFY(!map.contains(deleted));
+        // Undone and redone, everything stays alive.
         map.history.undo();
-        view.held = {held};
-        map.history.push(new CommandAddEntity(&map, new BoxEntity(QStringLiteral("Box"), false), QPoint(5, 5)));
-        QVERIFY(!view.calls.contains(QStringLiteral("released")));
-        QCOMPARE(held->pos(), QPoint(0, 0)); // freed, AddressSanitizer would stop here
-        view.held.clear();
-        // The gesture ends by recording it again, as the canvas's do.
-        map.history.push(new CommandAddEntity(&map, held, QPoint(10, 0)));
-        QCOMPARE(indexOf(map, held), 1);
+        map.history.undo();
+        map.history.undo();
+        map.history.redo();
+        map.history.redo();
+        map.history.redo();
+        QCOMPARE(CountedBox::living, 2);
+        QVERIFY(view.released.isEmpty());
 
+        // Dropped while undone, a placement frees its entity.
         map.history.undo();
         map.history.undo();
+        map.history.undo();
+        map.history.redo();
+        map.selectOnly(placed);
         map.history.push(new CommandAddEntity(&map, new BoxEntity(QStringLiteral("Box"), false), QPoint(5, 5)));
-        QVERIFY(view.calls.contains(QStringLiteral("released")));
-        // Both undone boxes are gone with their commands; LeakSanitizer would tell.
+        QCOMPARE(CountedBox::living, 1);
+        QCOMPARE(view.released, QList<Entity*>{deleted});
+        QVERIFY(map.contains(placed));
+
+        // Done, a deletion holds its entity until the history forgets it.
+        view.released.clear();
+        map.history.push(new CommandDeleteEntity(&map, {placed}));
+        map.selection = {placed};
+        QCOMPARE(CountedBox::living, 1);
+        map.history.clear();
+        QCOMPARE(CountedBox::living, 0);
+        QCOMPARE(view.released, QList<Entity*>{placed});
+        QVERIFY(map.selection.isEmpty());
+    }
+
+    // A link undone and dropped frees its stand-in; a deleted stand-in goes
+    // with its target, which the switch no longer lists.
+    void linkedTargetsGoWithTheirStandIns()
+    {
+        MapDocument map;
+        auto* sw = new SwitchEntity(0, 0, QStringLiteral("Switch"));
+        auto* target = new CountedBox;
+        map.history.push(new CommandAddEntity(&map, sw, QPoint(0, 0)));
+        map.history.push(new CommandAddEntity(&map, target, QPoint(100, 0)));
+        map.history.push(new CommandLinkEntity(&map, sw, target));
+        map.history.undo();
+        map.history.push(new CommandLinkEntity(&map, sw, target));
+        QCOMPARE(sw->targets.size(), 1);
+        Entity* standIn = map.entities.last();
+        QVERIFY(asDummy(standIn));
+        map.history.push(new CommandDeleteEntity(&map, {standIn}));
+        QVERIFY(sw->targets.isEmpty());
+        map.history.clear();
+        QCOMPARE(CountedBox::living, 0);
+        QVERIFY(sw->targets.isEmpty());
     }
 
     void onlyAWrittenSaveStampsTheMap()

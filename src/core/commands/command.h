@@ -1,23 +1,18 @@
 #pragma once
 
-#include <QList>
-
 class MapDocument;
 class Entity;
 
-// An undoable editing step. The history owns every command pushed to it; a
-// command never destroys an entity.
+// An undoable editing step. The history owns every command pushed to it. A
+// command owns what it holds out of the map: a placement while it is undone,
+// a deletion while it is done. Dropping the command destroys those entities;
+// only one command at a time can hold an entity out, so nothing is freed twice.
 class Command
 {
 public:
     virtual ~Command() = default;
     virtual void undo() = 0;
     virtual void redo() = 0;
-
-    // Every entity this command may touch when it is undone or redone. The
-    // history keeps these alive while the command exists and reclaims the ones
-    // nobody else holds once the command is discarded.
-    virtual QList<Entity*> referencedEntities() const = 0;
 
     // Linking a target to a switch puts a DummyEntity in the target's place in
     // the list; recorded commands follow it there, so that undo and redo act on

@@ -35,10 +35,17 @@ CommandAddEntity::CommandAddEntity(MapDocument* document, Entity* entity, QPoint
         placeSecondHalf(entity, position);
 }
 
+CommandAddEntity::~CommandAddEntity()
+{
+    if (entity && (!done || MapDocument::isWaterMarker(entity)))
+        document->discardEntity(entity);
+}
+
 void CommandAddEntity::redo()
 {
     if (!entity)
         return;
+    done = true;
     if (MapDocument::isWaterMarker(entity)) {
         previousHasWater = document->hasWater;
         previousWaterLevel = document->waterLevel;
@@ -52,20 +59,13 @@ void CommandAddEntity::undo()
 {
     if (!entity)
         return;
+    done = false;
     document->removeEntity(entity);
     if (MapDocument::isWaterMarker(entity)) {
         document->hasWater = previousHasWater;
         document->waterLevel = previousWaterLevel;
     }
     document->selectOnly(nullptr);
-}
-
-QList<Entity*> CommandAddEntity::referencedEntities() const
-{
-    QList<Entity*> list;
-    if (entity)
-        list.append(entity);
-    return list;
 }
 
 void CommandAddEntity::replaceEntity(Entity* from, Entity* to)

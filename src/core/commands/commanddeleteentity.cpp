@@ -38,7 +38,19 @@ CommandDeleteEntity::CommandDeleteEntity(MapDocument* document, const QVector<En
     }
 }
 
-CommandDeleteEntity::~CommandDeleteEntity() = default;
+CommandDeleteEntity::~CommandDeleteEntity()
+{
+    // Chosen before anything goes: a switch takes its connector with it.
+    QVector<Entity*> owned;
+    for (const QVector<MapDocument::ListSlot>& entitySlots : qAsConst(places)) {
+        for (const MapDocument::ListSlot& slot : entitySlots) {
+            if (slot.entity->kind() != KindConnector)
+                owned.append(slot.entity);
+        }
+    }
+    for (Entity* e : qAsConst(owned))
+        document->discardEntity(e);
+}
 
 void CommandDeleteEntity::redo()
 {
@@ -71,17 +83,8 @@ void CommandDeleteEntity::undo()
             document->restoreLink(*it, link.sw, link.index);
         }
     }
+    places.clear();
     document->setSelection(QVector<Entity*>(entities.begin(), entities.end()));
-}
-
-QList<Entity*> CommandDeleteEntity::referencedEntities() const
-{
-    QList<Entity*> list;
-    for (Entity* e : entities)
-        list.append(e);
-    for (const Link& link : links)
-        list.append(link.sw);
-    return list;
 }
 
 void CommandDeleteEntity::replaceEntity(Entity* from, Entity* to)

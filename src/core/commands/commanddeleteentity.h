@@ -13,18 +13,20 @@ class SwitchEntity;
 
 // Takes entities out of the map; undo puts each back where it stood in the
 // drawing order, so that deleting and undoing leaves the layers as they were.
+// While done, the command owns every entity it took out of the list.
 class CommandDeleteEntity : public Command
 {
 public:
     CommandDeleteEntity(MapDocument* document, const QVector<Entity*>& entities);
     ~CommandDeleteEntity() override;
+    CommandDeleteEntity(const CommandDeleteEntity&) = delete;
+    CommandDeleteEntity& operator=(const CommandDeleteEntity&) = delete;
     void undo() override;
     void redo() override;
-    QList<Entity*> referencedEntities() const override;
     void replaceEntity(Entity* from, Entity* to) override;
     MapDocument* targetDocument() const override { return document; }
 
-    QLinkedList<Entity*> entities; // not owned
+    QLinkedList<Entity*> entities;
     MapDocument* document = nullptr;
 
 private:
@@ -35,6 +37,8 @@ private:
         int index = 0;
     };
     QHash<Entity*, Link> links;
-    // Where each entity stood in the document's list, in the order of `entities`.
+    // Where each entity stood in the document's list, in the order of
+    // `entities`; empty while the command is not done, and for an entity
+    // that was not listed (a "Water" marker).
     QVector<QVector<MapDocument::ListSlot>> places;
 };

@@ -12,8 +12,15 @@ CommandLinkEntity::CommandLinkEntity(MapDocument* document, SwitchEntity* sw, En
 {
 }
 
+CommandLinkEntity::~CommandLinkEntity()
+{
+    if (!done)
+        document->discardEntity(dummy);
+}
+
 void CommandLinkEntity::redo()
 {
+    done = true;
     sw->connect(target);
     dummy->wrap(target);
     listIndex = document->replaceListed(target, dummy, -1);
@@ -24,9 +31,6 @@ void CommandLinkEntity::undo()
     document->replaceListed(dummy, target, listIndex);
     dummy->release();
     sw->disconnect(target);
+    done = false;
 }
 
-QList<Entity*> CommandLinkEntity::referencedEntities() const
-{
-    return {sw, target, dummy};
-}

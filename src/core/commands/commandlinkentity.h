@@ -15,9 +15,11 @@ class CommandLinkEntity : public Command
 {
 public:
     CommandLinkEntity(MapDocument* document, SwitchEntity* sw, Entity* target);
+    ~CommandLinkEntity() override;
+    CommandLinkEntity(const CommandLinkEntity&) = delete;
+    CommandLinkEntity& operator=(const CommandLinkEntity&) = delete;
     void undo() override;
     void redo() override;
-    QList<Entity*> referencedEntities() const override;
     // The link names the switch and the target themselves, never what stands
     // in for them later.
     void replaceEntity(Entity*, Entity*) override {}
@@ -26,10 +28,11 @@ public:
     MapDocument* document = nullptr;
     SwitchEntity* sw = nullptr; // not owned
     Entity* target = nullptr; // not owned
-    // Made here, then kept alive by the document while listed and by the history
-    // otherwise, like any entity. It owns the target only while the link stands.
+    // Made here, and owned here while the link is not done; done, it is the
+    // map's (or a deletion's). It owns the target only while the link stands.
     DummyEntity* dummy = nullptr;
 
 private:
+    bool done = false;
     int listIndex = -1; // where the target stood in the document's list
 };

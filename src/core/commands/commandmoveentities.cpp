@@ -57,14 +57,6 @@ void CommandMoveEntities::redo()
     }
 }
 
-QList<Entity*> CommandMoveEntities::referencedEntities() const
-{
-    QList<Entity*> list;
-    for (const Move& m : moves)
-        list.append(m.entity);
-    return list;
-}
-
 void CommandMoveEntities::replaceEntity(Entity* from, Entity* to)
 {
     for (Move& m : moves) {

@@ -29,7 +29,6 @@ public:
     bool movesAnything() const;
     void undo() override;
     void redo() override;
-    QList<Entity*> referencedEntities() const override;
     void replaceEntity(Entity* from, Entity* to) override;
     MapDocument* targetDocument() const override { return document; }
 

@@ -52,11 +52,6 @@ void CommandScaleEntity::apply(QPoint position, QSize size, QPoint origin)
         entity->path->setOrigin(origin);
 }
 
-QList<Entity*> CommandScaleEntity::referencedEntities() const
-{
-    return entity ? QList<Entity*>{entity} : QList<Entity*>{};
-}
-
 void CommandScaleEntity::replaceEntity(Entity* from, Entity* to)
 {
     if (entity == from)

@@ -23,7 +23,6 @@ public:
     bool changesAnything() const;
     void undo() override;
     void redo() override;
-    QList<Entity*> referencedEntities() const override;
     void replaceEntity(Entity* from, Entity* to) override;
     MapDocument* targetDocument() const override { return document; }
 

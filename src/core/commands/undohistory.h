@@ -4,30 +4,19 @@
 
 class Command;
 class Entity;
-class MapDocument;
 
-// The undo and redo stacks. The history owns every command on either stack.
+// The undo and redo stacks. The history owns every command on either stack,
+// and each command owns what it holds out of the map, so dropping commands
+// frees exactly what nobody can bring back.
 //
-// Commands never destroy entities, so an entity that is out of the map and
-// known only to commands would be lost once those commands go. The history
-// reclaims such entities whenever it discards commands: an entity is destroyed
-// when no remaining command refers to it and neither the document nor another
-// entity holds it (listed, a switch's connector, a portal's exit or a
-// constraint's area, the target of a DummyEntity). Anything the document's
-// view is still using for a gesture in progress is left alone as well.
-//
-// Contract with the owner: discarding commands looks at the document, so
-// clear() (and the destructor, which calls it) must run while the document
-// and its entities still exist. MapDocument::clearMap keeps that order.
+// Contract with the owner: a dropped command may hand entities back to its
+// document to be destroyed, so clear() (and the destructor, which calls it)
+// must run while the document still exists. MapDocument::clearMap keeps that
+// order.
 class UndoHistory
 {
 public:
-    // The document whose list and view say what is still in use; null for a
-    // history whose commands never take anything out of a map.
-    explicit UndoHistory(MapDocument* document = nullptr)
-        : document(document)
-    {
-    }
+    UndoHistory() = default;
     virtual ~UndoHistory();
     UndoHistory(const UndoHistory&) = delete;
     UndoHistory& operator=(const UndoHistory&) = delete;
@@ -37,7 +26,7 @@ public:
     void redo();
     bool canUndo() const;
     bool canRedo() const;
-    // Forgets every command and reclaims the entities only they kept alive.
+    // Forgets every command, and with them what they held out of the map.
     void clear();
     // The document has put `to` in the place of `from` (a newly linked target's
     // DummyEntity); every recorded command follows it.
@@ -54,8 +43,5 @@ public:
     QLinkedList<Command*> redoStack; // owned
 
 private:
-    void discard(QLinkedList<Command*> commands);
-
-    MapDocument* document = nullptr;
     int cleanIndex = 0; // undoStack's size at the clean point, -1 when unreachable
 };

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QList>
 #include <functional>
 
 class Entity;
 
 // What a view of a MapDocument is told: everything it has to show again, and
-// the two questions the history asks before it frees entities. A document
+// which entities a dropped command is about to destroy. A document
 // has at most one observer; a document without one is edited all the same.
 class DocumentObserver
 {
@@ -23,11 +22,8 @@ public:
     virtual void layoutSizeChanged() = 0;
     // `to` took the place of `from` in the list (a newly linked target's stand-in).
     virtual void entityReplaced(Entity* from, Entity* to) = 0;
-    // Adds the entities a gesture in progress holds beyond the list: the
-    // history must not free them.
-    virtual void addEntitiesInUse(QList<Entity*>& inUse) = 0;
-    // The history is about to destroy every entity for which isReleased is
-    // true: let go of them.
+    // A command is about to destroy every entity for which isReleased is true,
+    // none of them in the map: let go of them.
     virtual void entitiesReleased(const std::function<bool(Entity*)>& isReleased) = 0;
 
 protected:

@@ -1,5 +1,6 @@
 #include "mapdocument.h"
 
+#include "areaconstraintentity.h"
 #include "documentobserver.h"
 #include "dummyentity.h"
 #include "entity.h"
@@ -7,6 +8,7 @@
 #include "mapformat.h"
 #include "mapmath.h"
 #include "mapreader.h"
+#include "portalentity.h"
 #include "switchentity.h"
 
 #include <QDomDocument>
@@ -47,6 +49,23 @@ int indexIn(const QLinkedList<Entity*>& list, Entity* e)
     return -1;
 }
 
+// e and everything destroyed with it: a switch's connector, the second half of
+// a portal or constraint, a dummy's target with its own parts.
+void addParts(Entity* e, QSet<Entity*>& parts)
+{
+    while (e && !parts.contains(e)) {
+        parts.insert(e);
+        if (auto* sw = dynamic_cast<SwitchEntity*>(e); sw && sw->connector)
+            parts.insert(sw->connector);
+        if (auto* portal = dynamic_cast<PortalEntity*>(e); portal && !portal->isSecondary && portal->partner())
+            parts.insert(portal->partner());
+        if (auto* area = dynamic_cast<AreaConstraintEntity*>(e); area && !area->isSecondary && area->partner())
+            parts.insert(area->partner());
+        auto* dummy = dynamic_cast<DummyEntity*>(e);
+        e = dummy ? dummy->wrappedEntity : nullptr;
+    }
+}
+
 void insertAt(QLinkedList<Entity*>& list, int index, Entity* e)
 {
     if (index < 0 || index >= list.size()) {
@@ -61,14 +80,13 @@ void insertAt(QLinkedList<Entity*>& list, int index, Entity* e)
 } // namespace
 
 MapDocument::MapDocument()
-    : history(this)
-    , properties_(newMapProperties())
+    : properties_(newMapProperties())
 {
 }
 
 MapDocument::~MapDocument()
 {
-    // First the commands, then what only they kept alive, then the list.
+    // First the commands with what they hold out of the map, then the list.
     history.clear();
     destroyEntities();
 }
@@ -163,6 +181,19 @@ bool MapDocument::controls(Entity* from, Entity* to)
         }
     }
     return false;
+}
+
+void MapDocument::discardEntity(Entity* entity)
+{
+    if (!entity)
+        return;
+    QSet<Entity*> parts;
+    addParts(entity, parts);
+    if (observer_)
+        observer_->entitiesReleased([&parts](Entity* e) { return parts.contains(e); });
+    selection.erase(std::remove_if(selection.begin(), selection.end(), [&parts](Entity* e) { return parts.contains(e); }),
+                    selection.end());
+    delete entity;
 }
 
 bool MapDocument::contains(Entity* entity) const
@@ -299,7 +330,7 @@ void MapDocument::destroyEntities()
 void MapDocument::clearMap()
 {
     // The commands point at the entities: they go first, and with them what
-    // only they kept alive.
+    // they hold out of the map.
     history.clear();
     destroyEntities();
     hasWater = false;

@@ -49,6 +49,9 @@ public:
     void newMap();
     // An entity is in the map when it is listed or stands behind a listed DummyEntity.
     bool contains(Entity* entity) const;
+    // Destroys an entity that a command held out of the map, with everything it
+    // owns, once the view and the selection have let go of them.
+    void discardEntity(Entity* entity);
 
     // Link bookkeeping for the commands. Taking a DummyEntity out of the list
     // unlinks its target; linkedSwitch tells beforehand which switch that was
@@ -150,8 +153,8 @@ public:
     QVector<Entity*> selection;
     bool hasWater = false;
     int waterLevel = 0;
-    // Declared after the lists: its commands are discarded, and what only they
-    // kept alive destroyed, before the lists go.
+    // Declared after the lists: its commands, and what they hold out of the
+    // map, go before the lists do.
     UndoHistory history;
 
 private:
