@@ -897,7 +897,13 @@ private slots:
         if (points == 3)
             QCOMPARE(box->path->points.last(), QPoint(50, 20));
         QCOMPARE(names(canvas->selection), selected);
-        QCOMPARE(window->history.undoStack.size(), recorded);
+        // A point added is one step, which takes it away again.
+        QCOMPARE(window->history.undoStack.size(), recorded + (points == 3 ? 1 : 0));
+        if (points == 3) {
+            QCOMPARE(window->undoAction->text(), QStringLiteral("Undo Add path point"));
+            window->onUndo();
+            QCOMPARE(box->path->points.size(), 2);
+        }
     }
 
     void dragAPathPoint()
@@ -914,7 +920,12 @@ private slots:
         QVERIFY(canvas->draggedPathPoint == nullptr);
         QCOMPARE(box->path->points.last(), QPoint(250, 50));
         QCOMPARE(canvas->selection.first(), box);
-        QCOMPARE(window->history.undoStack.size(), recorded);
+        QCOMPARE(window->history.undoStack.size(), recorded + 1);
+        QCOMPARE(window->undoAction->text(), QStringLiteral("Undo Move path point"));
+        window->onUndo();
+        QCOMPARE(box->path->points.last(), QPoint(200, 0));
+        window->onRedo();
+        QCOMPARE(box->path->points.last(), QPoint(250, 50));
     }
 
     void mirroring_data()
@@ -942,8 +953,16 @@ private slots:
         canvas->selectOnly(nullptr);
         editAction(command)->trigger();
         QVERIFY(!tree->isMirroredHorizontally() && !tree->isMirroredVertically() && !spikes->flippedVertically);
+        // Only a selection that it changes enables the entry.
+        window->updateEditActions();
+        QVERIFY(!editAction(command)->isEnabled());
+        canvas->selectOnly(key);
+        window->updateEditActions();
+        QVERIFY(!editAction(command)->isEnabled());
 
         driver->key(QKeySequence::SelectAll);
+        window->updateEditActions();
+        QVERIFY(editAction(command)->isEnabled());
         const int recorded = window->history.undoStack.size();
         editAction(command)->trigger();
         QCOMPARE(tree->isMirroredHorizontally(), imageH);
@@ -951,7 +970,11 @@ private slots:
         QCOMPARE(spikes->flippedVertically, spikesFlipped);
         QVERIFY(!key->flippedVertically);
         QCOMPARE(key->image, keyBefore);
-        QCOMPARE(window->history.undoStack.size(), recorded);
+        QCOMPARE(window->history.undoStack.size(), recorded + 1);
+        QCOMPARE(window->undoAction->text(), QStringLiteral("Undo Mirror"));
+        window->onUndo();
+        QVERIFY(!tree->isMirroredHorizontally() && !tree->isMirroredVertically() && !spikes->flippedVertically);
+        window->onRedo();
         editAction(command)->trigger();
         QVERIFY(!tree->isMirroredHorizontally() && !tree->isMirroredVertically() && !spikes->flippedVertically);
     }

@@ -35,6 +35,7 @@ class TestDrawingOrder : public QObject
         QList<Entity*> made;
         for (int i = 0; i < layers.size(); ++i) {
             auto* e = new Entity(QString(QChar('A' + i)), KindEntity, QPoint(10 * i, 0), false);
+            e->setSize(32, 32);
             if (layers[i].isNull())
                 e->attributes.remove(QStringLiteral("z"));
             else
@@ -65,29 +66,40 @@ private slots:
         scratch.reset();
     }
 
+    QString layers() const
+    {
+        QStringList texts;
+        for (Entity* e : qAsConst(window->canvas->entities))
+            texts << e->typeName() + QLatin1Char('=') + e->attributes.value(QStringLiteral("z"));
+        texts.sort();
+        return texts.join(QLatin1Char(','));
+    }
+
+    // The entities overlap each other: each is 10 units right of the one before.
     void moveCommands_data()
     {
         QTest::addColumn<QStringList>("layers");
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("newLayer");
+        QTest::addColumn<QString>("newLayers");
         QTest::addColumn<QString>("newOrder");
 
         const QStringList equal{"60", "60", "60"};
-        QTest::newRow("up with equal layers brings B to the front") << equal << "B" << "Move up" << "59" << "ACB";
-        QTest::newRow("down with equal layers sends B to the back") << equal << "B" << "Move down" << "61" << "BAC";
-        QTest::newRow("to top with equal layers changes nothing") << equal << "B" << "Move to top" << "60" << "ABC";
-        QTest::newRow("to bottom with equal layers changes nothing") << equal << "B" << "Move to Bottom" << "60" << "ABC";
+        QTest::newRow("up with equal layers passes the next one") << equal << "B" << "Move up" << "A=60,B=60,C=60" << "ACB";
+        QTest::newRow("down with equal layers passes the one behind") << equal << "B" << "Move down" << "A=60,B=60,C=60" << "BAC";
+        QTest::newRow("to top with equal layers") << equal << "B" << "Move to top" << "A=60,B=60,C=60" << "ACB";
+        QTest::newRow("to bottom with equal layers") << equal << "B" << "Move to Bottom" << "A=60,B=60,C=60" << "BAC";
+        QTest::newRow("to top keeps the selection's own order")
+            << QStringList{"60", "60", "60", "60"} << "AC" << "Move to top" << "A=60,B=60,C=60,D=60" << "BDAC";
+        QTest::newRow("up moves the selected ones behind the object passed")
+            << QStringList{"60", "60", "60", "60"} << "AC" << "Move up" << "A=60,B=60,C=60,D=60" << "BACD";
+        QTest::newRow("down moves the selected ones in front of the object passed")
+            << QStringList{"60", "60", "60", "60"} << "BD" << "Move down" << "A=60,B=60,C=60,D=60" << "ABDC";
         const QStringList spread{"70", "60", "50"};
-        QTest::newRow("to top copies the back layer and stops in front of it")
-            << spread << "C" << "Move to top" << "70" << "ACB";
-        QTest::newRow("to bottom copies the front layer and stops behind it")
-            << spread << "A" << "Move to Bottom" << "50" << "BAC";
-        QTest::newRow("up from a fraction") << QStringList{"0.5"} << "A" << "Move up" << "-0.5" << "A";
-        QTest::newRow("text that is no number counts as 0")
-            << QStringList{"abc", "60"} << "A" << "Move down" << "1" << "BA";
-        QTest::newRow("six significant digits, shortest form")
-            << QStringList{"1234567"} << "A" << "Move down" << "1.23457e+06" << "A";
+        QTest::newRow("to top takes the front layer") << spread << "A" << "Move to top" << "A=50,B=60,C=50" << "BCA";
+        QTest::newRow("to bottom takes the back layer") << spread << "C" << "Move to Bottom" << "A=70,B=60,C=70" << "CAB";
+        QTest::newRow("up takes the layer of the object passed") << spread << "B" << "Move up" << "A=70,B=50,C=50" << "ACB";
+        QTest::newRow("down takes the layer of the object passed") << spread << "B" << "Move down" << "A=70,B=70,C=50" << "BAC";
     }
 
     void moveCommands()
@@ -95,36 +107,62 @@ private slots:
         QFETCH(QStringList, layers);
         QFETCH(QString, selected);
         QFETCH(QString, command);
-        QFETCH(QString, newLayer);
+        QFETCH(QString, newLayers);
         QFETCH(QString, newOrder);
         const QList<Entity*> made = fill(layers);
-        Entity* chosen = made.at(selected.at(0).unicode() - 'A');
-        window->canvas->setSelection({chosen});
+        const QString layersBefore = this->layers();
+        const QString orderBefore = order();
+        QVector<Entity*> chosen;
+        for (QChar name : selected)
+            chosen << made.at(name.unicode() - 'A');
+        window->canvas->setSelection(chosen);
         QAction* action = editAction(window.get(), command);
         QVERIFY(action);
         action->trigger();
-        QCOMPARE(chosen->attributes.value(QStringLiteral("z")), newLayer);
+        QCOMPARE(this->layers(), newLayers);
+        QCOMPARE(order(), newOrder);
+        // One step, named as the entry, that gives back order and layers.
+        QCOMPARE(window->undoAction->text(), QStringLiteral("Undo ") + command);
+        window->onUndo();
+        QCOMPARE(this->layers(), layersBefore);
+        QCOMPARE(order(), orderBefore);
+        window->onRedo();
         QCOMPARE(order(), newOrder);
     }
 
-    void commandsWithNothingSelected_data()
+    // Nothing selected, nothing overlapped or nowhere further to go: no step.
+    void movesThatChangeNothing_data()
     {
+        QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("newOrder");
-        // The entity with "z" 80 was added last, so it starts in front.
-        QTest::newRow("up still sorts") << "Move up" << "BA";
-        QTest::newRow("to top still sorts") << "Move to top" << "BA";
-        QTest::newRow("down does nothing") << "Move down" << "AB";
-        QTest::newRow("to bottom does nothing") << "Move to Bottom" << "AB";
+        QTest::addColumn<bool>("apart");
+        for (const char* command : {"Move up", "Move down", "Move to top", "Move to Bottom"})
+            QTest::newRow(command) << "" << command << false;
+        QTest::newRow("up past nothing it overlaps") << "A" << "Move up" << true;
+        QTest::newRow("down past nothing it overlaps") << "C" << "Move down" << true;
+        QTest::newRow("to top when in front") << "C" << "Move to top" << false;
+        QTest::newRow("to bottom when at the back") << "A" << "Move to Bottom" << false;
     }
 
-    void commandsWithNothingSelected()
+    void movesThatChangeNothing()
     {
+        QFETCH(QString, selected);
         QFETCH(QString, command);
-        QFETCH(QString, newOrder);
-        fill({"60", "80"});
+        QFETCH(bool, apart);
+        const QList<Entity*> made = fill({"60", "60", "60"});
+        if (apart) {
+            for (int i = 0; i < made.size(); ++i)
+                made.at(i)->setPos(QPoint(500 * i, 0));
+        }
+        QVector<Entity*> chosen;
+        for (QChar name : selected)
+            chosen << made.at(name.unicode() - 'A');
+        window->canvas->setSelection(chosen);
+        const int steps = window->history.undoStack.size();
         editAction(window.get(), command)->trigger();
-        QCOMPARE(order(), newOrder);
+        QCOMPARE(order(), QStringLiteral("ABC"));
+        QCOMPARE(window->history.undoStack.size(), steps);
+        QVERIFY(!window->isModified());
     }
 
     void sortIsStableAndDescending()

@@ -152,7 +152,10 @@ private slots:
             QVERIFY2(action->shortcut() == expected,
                      qPrintable(action->text() + " has the shortcut " + action->shortcut().toString()));
             QCOMPARE(action->isCheckable(), checkable.contains(action->text()));
-            if (action != window.undoAction && action != window.redoAction)
+            // Undo, Redo and the mirrors wait for something to act on.
+            const QList<QAction*> waiting{window.undoAction, window.redoAction, window.mirrorHorizontallyAction,
+                                          window.mirrorVerticallyAction};
+            if (!waiting.contains(action))
                 QVERIFY2(action->isEnabled(), qPrintable(action->text() + " must be enabled"));
         }
         QCOMPARE(seen, 33);

@@ -128,11 +128,11 @@ private slots:
         QTest::newRow("deleting") << "delete" << true;
         QTest::newRow("linking") << "link" << true;
         QTest::newRow("water") << "water" << true;
-        QTest::newRow("path point") << "path" << false;
-        QTest::newRow("mirroring") << "mirror" << false;
-        QTest::newRow("drawing order") << "order" << false;
-        QTest::newRow("object properties") << "object" << false;
-        QTest::newRow("map properties") << "map" << false;
+        QTest::newRow("path point") << "path" << true;
+        QTest::newRow("mirroring") << "mirror" << true;
+        QTest::newRow("drawing order") << "order" << true;
+        QTest::newRow("object properties") << "object" << true;
+        QTest::newRow("map properties") << "map" << true;
     }
 
     void everyEditMarksTheMapModified()
@@ -184,9 +184,9 @@ private slots:
             window->mirrorHorizontallyAction->trigger();
         } else if (edit == QLatin1String("order")) {
             driver->click(boxCentre);
-            QAction* up = menuAction(window->menuBar(), QStringLiteral("&Edit"), QStringLiteral("Move up"));
-            QVERIFY(up);
-            up->trigger();
+            QAction* top = menuAction(window->menuBar(), QStringLiteral("&Edit"), QStringLiteral("Move to top"));
+            QVERIFY(top);
+            top->trigger();
         } else if (edit == QLatin1String("object")) {
             driver->click(boxCentre);
             window->onObjectProperties();

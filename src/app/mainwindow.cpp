@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 
 #include "canvas.h"
+#include "commandchangeentities.h"
+#include "commandmirror.h"
 #include "entity.h"
 #include "mappropertiesdialog.h"
 #include "toolbox.h"
@@ -162,6 +164,7 @@ void MainWindow::createMenus()
     fileMenu->addAction(quitAction);
 
     editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    connect(editMenu, &QMenu::aboutToShow, this, &MainWindow::updateEditActions);
     editMenu->addAction(undoAction);
     editMenu->addAction(redoAction);
     editMenu->addSeparator();
@@ -235,22 +238,28 @@ void MainWindow::pushCommand(Command* command)
 
 void MainWindow::updateUndoRedo()
 {
+    // The entries name the step they take, as the right-button menu shows too.
     undoAction->setEnabled(history.canUndo());
+    undoAction->setText(history.canUndo() ? QStringLiteral("Undo %1").arg(history.undoStack.last()->text())
+                                          : QStringLiteral("Undo"));
     redoAction->setEnabled(history.canRedo());
+    redoAction->setText(history.canRedo() ? QStringLiteral("Redo %1").arg(history.redoStack.last()->text())
+                                          : QStringLiteral("Redo"));
+    updateEditActions();
     updateTitle();
+}
+
+void MainWindow::updateEditActions()
+{
+    mirrorHorizontallyAction->setEnabled(CommandMirror::changesAny(document.selection, false));
+    mirrorVerticallyAction->setEnabled(CommandMirror::changesAny(document.selection, true));
 }
 
 void MainWindow::createMapPropertiesDialog()
 {
     delete mapPropertiesDialog;
     mapPropertiesDialog = new MapPropertiesDialog(this, &document);
-    mapPropertiesDialog->onEdited = [this] { markModified(); };
-}
-
-void MainWindow::markModified()
-{
-    document.markModified();
-    updateTitle();
+    mapPropertiesDialog->pushCommand = [this](Command* command) { pushCommand(command); };
 }
 
 void MainWindow::markClean()
@@ -271,6 +280,12 @@ bool MainWindow::handleWindowKey(const QKeyEvent* event)
         QKeySequence::StandardKey key;
         void (MainWindow::*slot)();
     };
+    // Both customs of redoing, whatever the platform's own binding is.
+    const int combination = event->key() | int(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
+    if (combination == (Qt::Key_Y | Qt::ControlModifier) || combination == (Qt::Key_Z | Qt::ControlModifier | Qt::ShiftModifier)) {
+        onRedo();
+        return true;
+    }
     static const WindowKey windowKeys[] = {
         {QKeySequence::Undo, &MainWindow::onUndo},
         {QKeySequence::Redo, &MainWindow::onRedo},
@@ -374,22 +389,21 @@ void MainWindow::onGridSize()
 }
 
 // The drawing order and the "z" it sets are written to the file: a move that
-// changed either is an edit.
-void MainWindow::reorder(void (Canvas::*move)())
+// changed either is a step, named as its menu entry.
+void MainWindow::reorder(QAction* action, bool (MapDocument::*move)())
 {
-    Entity* moved = canvas->selection.isEmpty() ? nullptr : canvas->selection.first();
-    const QString layerBefore = moved ? moved->attributes.value(QStringLiteral("z")) : QString();
-    const QLinkedList<Entity*> before = canvas->entities;
-    (canvas->*move)();
-    const bool layerChanged = moved && moved->attributes.value(QStringLiteral("z")) != layerBefore;
-    if (layerChanged || canvas->entities != before)
-        markModified();
+    if (canvas->gestureInProgress())
+        return;
+    Command* step = CommandChangeEntities::record(&document, action->text(), document.selectedEntries(),
+                                                  {QStringLiteral("z")}, [this, move] { (document.*move)(); });
+    if (step)
+        pushCommand(step);
 }
 
-void MainWindow::onMoveUp() { reorder(&Canvas::moveUp); }
-void MainWindow::onMoveDown() { reorder(&Canvas::moveDown); }
-void MainWindow::onMoveTop() { reorder(&Canvas::moveToTop); }
-void MainWindow::onMoveBottom() { reorder(&Canvas::moveToBottom); }
+void MainWindow::onMoveUp() { reorder(moveUpAction, &MapDocument::moveUp); }
+void MainWindow::onMoveDown() { reorder(moveDownAction, &MapDocument::moveDown); }
+void MainWindow::onMoveTop() { reorder(moveTopAction, &MapDocument::moveToTop); }
+void MainWindow::onMoveBottom() { reorder(moveBottomAction, &MapDocument::moveToBottom); }
 void MainWindow::onMirrorHorizontally() { canvas->mirrorHorizontally(); }
 void MainWindow::onMirrorVertically() { canvas->mirrorVertically(); }
 

@@ -33,6 +33,8 @@ public:
     // Services for the canvas
     void pushCommand(Command* command) override;
     void updateUndoRedo();
+    // Enables the entries that depend on the selection.
+    void updateEditActions();
     void showStatus(const QString& text) override;
     Entity* createPaletteEntity() override;
     void clearPaletteSelection() override;
@@ -41,7 +43,6 @@ public:
 
     // Whether the map differs from what was last opened or saved (MapDocument::isModified).
     bool isModified() const { return document.isModified(); }
-    void markModified() override;
     // Asks whether to save a modified map before it goes; false when the
     // user cancels or the save does not happen.
     bool maybeSave();
@@ -149,7 +150,7 @@ private:
     void markClean();
     void createMapPropertiesDialog();
     void updateTitle();
-    void reorder(void (Canvas::*move)());
+    void reorder(QAction* action, bool (MapDocument::*move)());
     void reportFileError(const QString& text);
     void createActions();
     void createMenus();

@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "canvas.h"
+#include "commandchangeentities.h"
 #include "dummyentity.h"
 #include "mappackdialog.h"
 #include "mappropertiesdialog.h"
@@ -20,13 +21,18 @@ void MainWindow::onObjectProperties()
     auto* dialog = new ObjectPropertiesDialog(this, entity);
     dialog->setModal(true);
     // The drawing order follows "z", which the dialog may have changed: sorted
-    // and shown at once. The canvas is the receiver, so a dialog still waiting
-    // for its deletion when the window goes never reaches a canvas that is gone.
-    connect(dialog, &ObjectPropertiesDialog::edited, canvas, [this] {
-        markModified();
-        canvas->sortEntities();
+    // within the same step, so that undo gives the order back as well.
+    dialog->recordChange = [this, entity](const QStringList& names, const std::function<void()>& store) {
+        Command* step = CommandChangeEntities::record(&document, QStringLiteral("Object Properties"), {entity}, names,
+                                                      [this, &store, &names] {
+                                                          store();
+                                                          if (names.contains(QStringLiteral("z")))
+                                                              document.sortEntities();
+                                                      });
+        if (step)
+            pushCommand(step);
         canvas->update();
-    });
+    };
     dialog->show();
 }
 

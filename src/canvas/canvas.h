@@ -87,10 +87,6 @@ public:
 
     // Drawing order
     void sortEntities() { document_->sortEntities(); }
-    void moveUp() { document_->moveUp(); }
-    void moveDown() { document_->moveDown(); }
-    void moveToTop() { document_->moveToTop(); }
-    void moveToBottom() { document_->moveToBottom(); }
 
     // Mirroring (canvasinput.cpp)
     void mirrorHorizontally();
@@ -254,6 +250,5 @@ private:
     void finishResize();
     void finishPathPointDrag();
     void record(Command* command);
-    void markModified();
     void selectAll();
 };

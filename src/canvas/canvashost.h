@@ -14,8 +14,6 @@ class CanvasHost
 public:
     // Performs the step and records it in the document's history.
     virtual void pushCommand(Command* command) = 0;
-    // An edit that is no command changed the map.
-    virtual void markModified() = 0;
     virtual void showStatus(const QString& text) = 0;
     // A new entity of the palette entry chosen last, or null.
     virtual Entity* createPaletteEntity() = 0;

@@ -6,11 +6,12 @@
 #include "commandaddentity.h"
 #include "commandlinkentity.h"
 #include "commanddeleteentity.h"
+#include "commandmirror.h"
 #include "commandmoveentities.h"
+#include "commandpathpoint.h"
 #include "commandscaleentity.h"
 #include "dummyentity.h"
 #include "entity.h"
-#include "imageentity.h"
 #include "mapmath.h"
 #include "path.h"
 #include "portalentity.h"
@@ -125,9 +126,7 @@ void Canvas::addPathPoint(QPoint p)
     Entity* e = selection.first();
     if (!e || !e->path || e->typeName() != QLatin1String("MovingBox"))
         return;
-    e->path->addPoint(p - e->pos());
-    markModified();
-    e->changed();
+    record(new CommandPathPoint(document_, e, p - e->pos()));
 }
 
 void Canvas::startResize(Entity* entity)
@@ -430,9 +429,19 @@ void Canvas::finishResize()
 
 void Canvas::finishPathPointDrag()
 {
-    if (*draggedPathPoint != pathPointStart)
-        markModified();
+    QPoint* dragged = draggedPathPoint;
     draggedPathPoint = nullptr;
+    Entity* owner = selection.isEmpty() ? nullptr : selection.first();
+    if (*dragged == pathPointStart || !owner || !owner->path)
+        return;
+    int index = 0;
+    for (QPoint& point : owner->path->points) {
+        if (&point == dragged)
+            break;
+        ++index;
+    }
+    // The point stands where it was dragged; the step sets it there again.
+    record(new CommandPathPoint(document_, owner, index, pathPointStart, *dragged));
 }
 
 void Canvas::wheelEvent(QWheelEvent* event)
@@ -526,14 +535,6 @@ void Canvas::abandonGesture()
     update();
 }
 
-void Canvas::markModified()
-{
-    if (host)
-        host->markModified();
-    else
-        document_->markModified();
-}
-
 void Canvas::selectAll()
 {
     selection.clear();
@@ -559,51 +560,14 @@ void Canvas::contextMenuEvent(QContextMenuEvent* event)
         host->showEditMenu(QCursor::pos());
 }
 
-namespace {
-// Mirroring acts on the object a dummy stands for.
-Entity* mirrored(Entity* e)
-{
-    auto* dummy = dynamic_cast<DummyEntity*>(e);
-    return dummy && dummy->wrappedEntity ? dummy->wrappedEntity : e;
-}
-} // namespace
-
 void Canvas::mirrorHorizontally()
 {
-    if (selection.isEmpty() || !selection.first())
-        return;
-    bool changed = false;
-    for (Entity* listed : qAsConst(selection)) {
-        Entity* e = mirrored(listed);
-        if (e->kind() != KindImage)
-            continue;
-        if (auto* image = dynamic_cast<ImageEntity*>(e)) {
-            image->toggleMirroredHorizontally();
-            changed = true;
-        }
-    }
-    if (changed)
-        markModified();
+    if (CommandMirror::changesAny(selection, false))
+        record(new CommandMirror(document_, selection, false));
 }
 
 void Canvas::mirrorVertically()
 {
-    if (selection.isEmpty() || !selection.first())
-        return;
-    bool changed = false;
-    for (Entity* listed : qAsConst(selection)) {
-        Entity* e = mirrored(listed);
-        if (e->kind() == KindImage) {
-            if (auto* image = dynamic_cast<ImageEntity*>(e)) {
-                image->toggleMirroredVertically();
-                changed = true;
-            }
-        }
-        if (e->typeName() == QLatin1String("Spikes")) {
-            e->setFlippedVertically(!e->flippedVertically);
-            changed = true;
-        }
-    }
-    if (changed)
-        markModified();
+    if (CommandMirror::changesAny(selection, true))
+        record(new CommandMirror(document_, selection, true));
 }

@@ -1,5 +1,6 @@
 #include "mappropertiesdialog.h"
 
+#include "commandmapproperties.h"
 #include "dialogform.h"
 #include "difficultywidget.h"
 #include "mapdocument.h"
@@ -143,11 +144,13 @@ void MapPropertiesDialog::accept()
 {
     const bool changed = !(currentFields() == shownFields);
     shownFields = currentFields();
-    if (changed)
-        document_->setProperties(properties());
     QDialog::accept();
-    if (changed && onEdited)
-        onEdited();
+    if (!changed)
+        return;
+    if (pushCommand)
+        pushCommand(new CommandMapProperties(document_, document_->properties(), properties()));
+    else
+        document_->setProperties(properties());
 }
 
 void MapPropertiesDialog::reject()

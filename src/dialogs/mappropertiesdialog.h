@@ -3,6 +3,8 @@
 #include "mapproperties.h"
 
 #include <QDialog>
+
+class Command;
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -36,8 +38,9 @@ public:
     // every field back as it was when the dialog was shown.
     void accept() override;
     void reject() override;
-    // Called when Ok keeps fields that differ from what the dialog showed.
-    std::function<void()> onEdited;
+    // Takes the step that Ok makes when it keeps fields that differ from what
+    // the dialog showed; without it, Ok writes the record directly.
+    std::function<void(Command* command)> pushCommand;
 
     MapDocument* document() const { return document_; }
     // Children of the dialog. subLayout serves in turn for the adjustment row

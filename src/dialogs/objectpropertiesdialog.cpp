@@ -187,14 +187,26 @@ bool ObjectPropertiesDialog::writeBack()
                                           .arg(change.name));
     }
 
-    for (const Change& change : qAsConst(changes)) {
-        if (entity->appliesAttribute(change.name))
-            entity->applyAttribute(change.name, change.value);
-        else
-            entity->attributes.insert(change.name, change.value);
+    if (changes.isEmpty())
+        return true;
+    auto store = [this, &changes] {
+        for (const Change& change : qAsConst(changes)) {
+            if (entity->appliesAttribute(change.name))
+                entity->applyAttribute(change.name, change.value);
+            else
+                entity->attributes.insert(change.name, change.value);
+        }
+    };
+    if (recordChange) {
+        QStringList names;
+        for (const Change& change : qAsConst(changes))
+            names.append(change.name);
+        names.removeDuplicates();
+        recordChange(names, store);
+    } else {
+        store();
     }
-    if (!changes.isEmpty())
-        emit edited();
+    emit edited();
     return true;
 }
 

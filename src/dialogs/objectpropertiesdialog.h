@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QTableWidget>
+#include <functional>
 
 class Entity;
 
@@ -44,6 +45,9 @@ public slots:
 public:
     Entity* entity = nullptr; // not owned; outlives the modal dialog
     QTableWidget table;
+    // Runs store, which writes the attributes `names` into the entity, as one
+    // step of the history; without it the table is stored directly.
+    std::function<void(const QStringList& names, const std::function<void()>& store)> recordChange;
 
 private:
     bool refuse(int row, const QString& message);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class MapDocument;
 class Entity;
 
@@ -21,4 +23,10 @@ public:
 
     // The document the command works on.
     virtual MapDocument* targetDocument() const = 0;
+
+    // What the step is called in the Undo and Redo entries: "Move 3 objects".
+    virtual QString text() const = 0;
 };
+
+// "Move Key" for one object, "Move 3 objects" for several.
+QString stepText(const QString& verb, int count, Entity* only);

@@ -73,3 +73,8 @@ void CommandAddEntity::replaceEntity(Entity* from, Entity* to)
     if (entity == from)
         entity = to;
 }
+
+QString CommandAddEntity::text() const
+{
+    return stepText(QStringLiteral("Place"), 1, entity);
+}

@@ -21,6 +21,7 @@ public:
     void redo() override;
     void replaceEntity(Entity* from, Entity* to) override;
     MapDocument* targetDocument() const override { return document; }
+    QString text() const override;
 
     Entity* entity = nullptr;
     QPoint position;

@@ -25,6 +25,10 @@ public:
     void redo() override;
     void replaceEntity(Entity* from, Entity* to) override;
     MapDocument* targetDocument() const override { return document; }
+    QString text() const override { return stepText(verb, entities.size(), entities.isEmpty() ? nullptr : entities.first()); }
+
+    // "Delete", or "Cut" when the step was a cut.
+    QString verb = QStringLiteral("Delete");
 
     QLinkedList<Entity*> entities;
     MapDocument* document = nullptr;

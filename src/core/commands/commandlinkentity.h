@@ -24,6 +24,7 @@ public:
     // in for them later.
     void replaceEntity(Entity*, Entity*) override {}
     MapDocument* targetDocument() const override { return document; }
+    QString text() const override { return stepText(QStringLiteral("Link"), 1, target); }
 
     MapDocument* document = nullptr;
     SwitchEntity* sw = nullptr; // not owned

@@ -64,3 +64,8 @@ void CommandMoveEntities::replaceEntity(Entity* from, Entity* to)
             m.entity = to;
     }
 }
+
+QString CommandMoveEntities::text() const
+{
+    return stepText(QStringLiteral("Move"), moves.size(), moves.isEmpty() ? nullptr : moves.first().entity);
+}

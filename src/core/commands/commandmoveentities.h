@@ -31,6 +31,7 @@ public:
     void redo() override;
     void replaceEntity(Entity* from, Entity* to) override;
     MapDocument* targetDocument() const override { return document; }
+    QString text() const override;
 
     QLinkedList<Move> moves;
     MapDocument* document = nullptr;

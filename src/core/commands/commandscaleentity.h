@@ -25,6 +25,7 @@ public:
     void redo() override;
     void replaceEntity(Entity* from, Entity* to) override;
     MapDocument* targetDocument() const override { return document; }
+    QString text() const override { return stepText(QStringLiteral("Resize"), 1, entity); }
 
     Entity* entity = nullptr; // not owned
     MapDocument* document = nullptr;

@@ -1,11 +1,16 @@
 // The drawing order: `entities` runs from back to front, sorted by descending "z".
 #include "mapdocument.h"
 
+#include "areaconstraintentity.h"
 #include "documentobserver.h"
-
+#include "dummyentity.h"
 #include "entity.h"
+#include "portalentity.h"
+#include "switchentity.h"
 
+#include <QSet>
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <vector>
 
@@ -51,12 +56,106 @@ QString layerText(double z)
     return QString::number(z, 'g', 6);
 }
 
-Entity* firstSelected(const QVector<Entity*>& selection)
+// The layer as the moves read it: like layerOf, without giving an entity
+// that has no "z" an empty one.
+double layerValue(Entity* e)
 {
-    return selection.isEmpty() ? nullptr : selection.first();
+    if (!e->attributes.contains(zKey))
+        return 0.0;
+    return layerOf(e);
 }
 
+// The entry of the list that a selected entity stands for: a portal's exit
+// or a constraint's area is listed through its first half.
+Entity* listedEntry(Entity* e)
+{
+    if (auto* portal = dynamic_cast<PortalEntity*>(e); portal && portal->isSecondary && portal->partner())
+        return portal->partner();
+    if (auto* area = dynamic_cast<AreaConstraintEntity*>(e); area && area->isSecondary && area->partner())
+        return area->partner();
+    return e;
+}
+
+// What a move of the selection acts on: the list, the entries that move
+// (the selected ones and the connectors of selected switches, which go with
+// their switches) and the selected objects themselves, whose "z" is set.
+struct OrderMove {
+    QVector<Entity*> list;
+    QSet<Entity*> moving;
+    QVector<Entity*> objects; // in list order
+
+    OrderMove(const QLinkedList<Entity*>& entities, const QVector<Entity*>& selection)
+        : list(entities.begin(), entities.end())
+    {
+        QSet<Entity*> chosen;
+        for (Entity* e : selection) {
+            if (e && e->kind() != KindConnector)
+                chosen.insert(listedEntry(e));
+        }
+        for (Entity* e : qAsConst(list)) {
+            if (!chosen.contains(e))
+                continue;
+            objects.append(e);
+            moving.insert(e);
+            if (auto* sw = dynamic_cast<SwitchEntity*>(standsFor(e)); sw && sw->connector)
+                moving.insert(sw->connector);
+        }
+    }
+
+    bool overlapsSelection(Entity* e) const
+    {
+        const QRect r = standsFor(e)->rect();
+        for (Entity* o : objects) {
+            if (standsFor(o)->rect().intersects(r))
+                return true;
+        }
+        return false;
+    }
+
+    // The list with the moving entries taken out and put back, in their
+    // order, just behind or in front of the entry at `anchor` (-1: at the
+    // back or the front of the list). Unless `all`, only those on the far
+    // side of the anchor move.
+    QVector<Entity*> movedTo(int anchor, bool inFront, bool all) const
+    {
+        QVector<Entity*> rest;
+        QVector<Entity*> moved;
+        Entity* anchorEntry = anchor >= 0 ? list.at(anchor) : nullptr;
+        for (int i = 0; i < list.size(); ++i) {
+            Entity* e = list.at(i);
+            const bool moves = moving.contains(e) && (all || (inFront ? i < anchor : i > anchor));
+            (moves ? moved : rest).append(e);
+        }
+        if (!anchorEntry)
+            return inFront ? rest + moved : moved + rest;
+        const int at = rest.indexOf(anchorEntry) + (inFront ? 1 : 0);
+        QVector<Entity*> result = rest.mid(0, at);
+        result += moved;
+        result += rest.mid(at);
+        return result;
+    }
+};
+
 } // namespace
+
+// Gives the moved objects the layer `z` (unless they have it already), puts
+// `order` in place of the list and tells whether anything changed.
+static bool applyOrder(MapDocument& document, const OrderMove& move, const QVector<Entity*>& order, double z,
+                       const QString& zText)
+{
+    bool changed = false;
+    for (Entity* e : move.objects) {
+        if (layerValue(e) != z) {
+            e->attributes.insert(zKey, zText);
+            changed = true;
+        }
+    }
+    if (order != move.list) {
+        document.setOrderSpan(0, order);
+        changed = true;
+    }
+    return changed;
+}
 
 void MapDocument::sortEntities()
 {
@@ -74,48 +173,93 @@ void MapDocument::sortEntities()
     entitiesChanged();
 }
 
-void MapDocument::moveUp()
+bool MapDocument::moveUp()
 {
-    if (Entity* e = firstSelected(selection)) {
-        e->attributes[zKey] = layerText(layerOf(e) - 1);
-        sortEntities();
-        if (observer_)
-            observer_->mapChanged();
+    const OrderMove move(entities, selection);
+    if (move.objects.isEmpty())
+        return false;
+    // The nearest object in front of the rearmost selected one that the
+    // selection overlaps: the selected entries behind it go just in front of it.
+    const int rearmost = move.list.indexOf(move.objects.first());
+    for (int i = rearmost + 1; i < move.list.size(); ++i) {
+        Entity* e = move.list.at(i);
+        if (move.moving.contains(e) || e->kind() == KindConnector || !move.overlapsSelection(e))
+            continue;
+        const QString zText = e->attributes.value(zKey);
+        return applyOrder(*this, move, move.movedTo(i, true, false), layerValue(e), zText);
     }
-    sortEntities();
+    return false;
 }
 
-void MapDocument::moveDown()
+bool MapDocument::moveDown()
 {
-    if (Entity* e = firstSelected(selection)) {
-        e->attributes[zKey] = layerText(layerOf(e) + 1);
-        sortEntities();
-        if (observer_)
-            observer_->mapChanged();
+    const OrderMove move(entities, selection);
+    if (move.objects.isEmpty())
+        return false;
+    const int foremost = move.list.indexOf(move.objects.last());
+    for (int i = foremost - 1; i >= 0; --i) {
+        Entity* e = move.list.at(i);
+        if (move.moving.contains(e) || e->kind() == KindConnector || !move.overlapsSelection(e))
+            continue;
+        const QString zText = e->attributes.value(zKey);
+        return applyOrder(*this, move, move.movedTo(i, false, false), layerValue(e), zText);
     }
+    return false;
 }
 
-// The top and bottom moves copy the other entity's "z" rather than going past
-// it: the stable sort then puts the moved entity at the near end of that group.
-void MapDocument::moveToTop()
+// To the top, the selection takes the smallest layer of the map (larger is
+// further back), to the bottom the largest; all of it the same one, so that
+// it keeps its own order.
+bool MapDocument::moveToTop()
 {
-    if (Entity* e = firstSelected(selection)) {
-        if (!entities.isEmpty())
-            e->attributes[zKey] = entities.first()->attributes.value(zKey);
-        sortEntities();
-        if (observer_)
-            observer_->mapChanged();
+    const OrderMove move(entities, selection);
+    if (move.objects.isEmpty())
+        return false;
+    double z = 0;
+    bool first = true;
+    for (Entity* e : move.list) {
+        if (e->kind() == KindConnector)
+            continue;
+        z = first ? layerValue(e) : qMin(z, layerValue(e));
+        first = false;
     }
-    sortEntities();
+    return applyOrder(*this, move, move.movedTo(-1, true, true), z, layerText(z));
 }
 
-void MapDocument::moveToBottom()
+bool MapDocument::moveToBottom()
 {
-    if (Entity* e = firstSelected(selection)) {
-        if (!entities.isEmpty())
-            e->attributes[zKey] = entities.last()->attributes.value(zKey);
-        sortEntities();
-        if (observer_)
-            observer_->mapChanged();
+    const OrderMove move(entities, selection);
+    if (move.objects.isEmpty())
+        return false;
+    double z = 0;
+    bool first = true;
+    for (Entity* e : move.list) {
+        if (e->kind() == KindConnector)
+            continue;
+        z = first ? layerValue(e) : qMax(z, layerValue(e));
+        first = false;
     }
+    return applyOrder(*this, move, move.movedTo(-1, false, true), z, layerText(z));
+}
+
+QVector<Entity*> MapDocument::selectedEntries() const
+{
+    QVector<Entity*> chosen;
+    for (Entity* e : selection) {
+        if (e && e->kind() != KindConnector && !chosen.contains(listedEntry(e)))
+            chosen.append(listedEntry(e));
+    }
+    return chosen;
+}
+
+void MapDocument::setOrderSpan(int first, const QVector<Entity*>& span)
+{
+    if (first < 0 || first + span.size() > entities.size())
+        return;
+    auto it = std::next(entities.begin(), first);
+    for (Entity* e : span)
+        *it++ = e;
+    entitiesChanged();
+    if (observer_)
+        observer_->mapChanged();
 }

@@ -183,6 +183,12 @@ bool MapDocument::controls(Entity* from, Entity* to)
     return false;
 }
 
+void MapDocument::showAgain(Entity* entity)
+{
+    if (observer_ && entity)
+        observer_->entityAreaChanged(entity);
+}
+
 void MapDocument::discardEntity(Entity* entity)
 {
     if (!entity)
@@ -421,7 +427,6 @@ void MapDocument::markSaved(const MapProperties& saved)
 void MapDocument::markClean()
 {
     history.setClean();
-    modifiedOutsideHistory = false;
 }
 
 void MapDocument::readMap(const QDomDocument& document)

@@ -49,6 +49,8 @@ public:
     void newMap();
     // An entity is in the map when it is listed or stands behind a listed DummyEntity.
     bool contains(Entity* entity) const;
+    // Tells the view that the entity looks different now (its attributes changed).
+    void showAgain(Entity* entity);
     // Destroys an entity that a command held out of the map, with everything it
     // owns, once the view and the selection have let go of them.
     void discardEntity(Entity* entity);
@@ -104,11 +106,9 @@ public:
     // The properties of a map nobody has edited yet: a new seed, today's date.
     static MapProperties newMapProperties();
 
-    // Whether the map differs from what was last opened or saved: the history
-    // knows for commands, the flag for edits that are no commands (mirroring,
-    // path points, drawing order, properties).
-    bool isModified() const { return modifiedOutsideHistory || !history.isClean(); }
-    void markModified() { modifiedOutsideHistory = true; }
+    // Whether the map differs from what was last opened or saved: every edit
+    // is a step of the history, so the history's clean mark tells.
+    bool isModified() const { return !history.isClean(); }
     void markClean();
 
     // The size the reader centres content in and the editor's canvas spans,
@@ -139,12 +139,22 @@ public:
     void writeMapElements(XmlElement& root, MapFormat::Shift& shift, const MapElementSink& sink) const;
     static void shiftCoordinates(QDomNode node, int dx, int dy);
 
-    // Drawing order (drawingorder.cpp)
+    // Drawing order (drawingorder.cpp). The four moves act on the selection,
+    // which keeps its own order: up and down past the nearest object it
+    // overlaps, to the top and the bottom past everything. Each gives the
+    // moved entities the "z" of where they land, so that sorting by "z"
+    // (larger is further back) keeps the order; false when nothing moved.
     void sortEntities();
-    void moveUp();
-    void moveDown();
-    void moveToTop();
-    void moveToBottom();
+    bool moveUp();
+    bool moveDown();
+    bool moveToTop();
+    bool moveToBottom();
+    // The list entries the selection stands for, connectors left out: what
+    // the moves give a "z".
+    QVector<Entity*> selectedEntries() const;
+    // Puts `span` in the list in place of as many entries from index first:
+    // a reorder recorded by a command, undone or redone.
+    void setOrderSpan(int first, const QVector<Entity*>& span);
 
     // State. Lists hold non-owning pointers except `entities`, whose entries the
     // document owns (switch connectors excepted: their switch owns them).
@@ -162,7 +172,6 @@ private:
 
     DocumentObserver* observer_ = nullptr;
     MapProperties properties_;
-    bool modifiedOutsideHistory = false;
     QSize layoutSize_{DefaultLayoutSide, DefaultLayoutSide};
     // The layout size before a map too large for it made it grow; invalid
     // while it has not grown.

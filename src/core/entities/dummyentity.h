@@ -47,6 +47,13 @@ inline DummyEntity* asDummy(Entity* e)
     return e && e->kind() == KindNone ? dynamic_cast<DummyEntity*>(e) : nullptr;
 }
 
+// The object e means to a designer: the target a dummy stands in for, else e.
+inline Entity* standsFor(Entity* e)
+{
+    DummyEntity* dummy = asDummy(e);
+    return dummy && dummy->wrappedEntity ? dummy->wrappedEntity : e;
+}
+
 // The target a listed dummy stands in for when present(switch) says the
 // switch that would paint and write it is out of the map; null otherwise.
 template <typename Present>
