@@ -14,13 +14,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QWheelEvent>
-#include <cstdio>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -32,23 +29,6 @@ QString names(const List& list)
     for (Entity* e : list)
         out << e->typeName();
     return out.join(QLatin1Char(','));
-}
-
-// Everything the standard output receives while action runs.
-QString captureStdout(const std::function<void()>& action)
-{
-    std::fflush(stdout);
-    QTemporaryFile file;
-    if (!file.open())
-        return QStringLiteral("<no temporary file>");
-    const int saved = dup(STDOUT_FILENO);
-    dup2(file.handle(), STDOUT_FILENO);
-    action();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    file.seek(0);
-    return QString::fromUtf8(file.readAll());
 }
 
 // Runs inspect on the popup menu once it is up, then closes it, so that the
@@ -813,30 +793,6 @@ private slots:
         driver->move(at);
         QCOMPARE(int(canvas->cursor().shape()), shape);
         driver->release(at);
-    }
-
-    void keysThatOnlyPrint_data()
-    {
-        QTest::addColumn<int>("standardKey");
-        QTest::addColumn<QString>("line");
-        QTest::newRow("copy") << int(QKeySequence::Copy) << "copy\n";
-        QTest::newRow("cut") << int(QKeySequence::Cut) << "cut\n";
-        QTest::newRow("paste") << int(QKeySequence::Paste) << "paste\n";
-    }
-
-    void keysThatOnlyPrint()
-    {
-        QFETCH(int, standardKey);
-        QFETCH(QString, line);
-        place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(100, 100));
-        const QList<Entity*> listed = LinkState::of(canvas).entities;
-        const QString selected = names(canvas->selection);
-        const int recorded = window->history.undoStack.size();
-        const QString printed = captureStdout([&] { driver->key(QKeySequence::StandardKey(standardKey)); });
-        QCOMPARE(printed, line);
-        QCOMPARE(LinkState::of(canvas).entities, listed);
-        QCOMPARE(names(canvas->selection), selected);
-        QCOMPARE(window->history.undoStack.size(), recorded);
     }
 
     void deleteKeyRecordsNoEmptyStep()

@@ -85,7 +85,7 @@ private slots:
             << QStringList{"New map", "Open map", "[Recently opened files]", "-", "Save map", "Save map as....", "-",
                            "Test Run\tCtrl+T", "-", "Create map pack", "Upload map", "Upload map pack", "-", "&Quit"};
         QTest::newRow("Edit") << "&Edit"
-            << QStringList{"Undo", "Redo", "-", "Copy", "Cut", "Paste", "Delete", "-", "Move up", "Move down",
+            << QStringList{"Undo", "Redo", "-", "Copy", "Cut", "Paste", "Duplicate", "Delete", "-", "Move up", "Move down",
                            "Move to top", "Move to Bottom", "-", "Mirror Horizontally", "Mirror Vertically", "-",
                            "Object Properties", "Map Properties"};
         QTest::newRow("View") << "&View"
@@ -158,7 +158,7 @@ private slots:
             if (!waiting.contains(action))
                 QVERIFY2(action->isEnabled(), qPrintable(action->text() + " must be enabled"));
         }
-        QCOMPARE(seen, 33);
+        QCOMPARE(seen, 34);
     }
 
     void viewTogglesReachTheCanvas()

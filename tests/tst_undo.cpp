@@ -569,6 +569,28 @@ private slots:
         QCOMPARE(listProblems(), QString());
     }
 
+    // A resize from the top leaves the route where it was; a later move
+    // carries it along by as much as the box, and undoing the move gives it
+    // back exactly (it once jumped to the box's corner and stayed there).
+    void aRouteFollowsAMoveAfterAResizeFromTheTop()
+    {
+        Entity* box = place(QStringLiteral("MovingBox"), QPoint(128, 192));
+        const QPoint corner = box->rect().topLeft() + QPoint(2, 2);
+        driver->drag(corner, corner - QPoint(0, 64));
+        QCOMPARE(window->undoAction->text(), QStringLiteral("Undo Resize MovingBox"));
+        QVERIFY(box->path->origin() != box->pos());
+        const QPoint firstPoint = box->path->origin() + box->path->points.first();
+        const QString resized = mapText();
+        driver->drag(box->rect().center(), box->rect().center() + QPoint(64, 0));
+        QCOMPARE(window->undoAction->text(), QStringLiteral("Undo Move MovingBox"));
+        QCOMPARE(box->path->origin() + box->path->points.first(), firstPoint + QPoint(64, 0));
+        const QString moved = mapText();
+        window->onUndo();
+        QCOMPARE(mapText(), resized);
+        window->onRedo();
+        QCOMPARE(mapText(), moved);
+    }
+
     void deletingTheSwitchLeavesItsTargetsLinked()
     {
         auto* sw = dynamic_cast<SwitchEntity*>(place(QStringLiteral("Switch"), QPoint(200, 100)));

@@ -3,6 +3,7 @@
 // a recent file, Quit or closing would drop it.
 #include "canvasdriver.h"
 #include "imageentity.h"
+#include "mapinvariants.h"
 #include "mappropertiesdialog.h"
 #include "objectpropertiesdialog.h"
 #include "path.h"
@@ -118,33 +119,40 @@ private slots:
         scratch.reset();
     }
 
+    // Every kind of edit: one step, named in the Undo entry, that undo takes
+    // back to the very text Save writes and redo brings forward again.
     void everyEditMarksTheMapModified_data()
     {
         QTest::addColumn<QString>("edit");
-        QTest::addColumn<bool>("undoable");
-        QTest::newRow("placing") << "place" << true;
-        QTest::newRow("moving") << "move" << true;
-        QTest::newRow("resizing") << "resize" << true;
-        QTest::newRow("deleting") << "delete" << true;
-        QTest::newRow("linking") << "link" << true;
-        QTest::newRow("water") << "water" << true;
-        QTest::newRow("path point") << "path" << true;
-        QTest::newRow("mirroring") << "mirror" << true;
-        QTest::newRow("drawing order") << "order" << true;
-        QTest::newRow("object properties") << "object" << true;
-        QTest::newRow("map properties") << "map" << true;
+        QTest::addColumn<QString>("step");
+        QTest::newRow("placing") << "place" << "Place Key";
+        QTest::newRow("moving") << "move" << "Move Box";
+        QTest::newRow("resizing") << "resize" << "Resize Box";
+        QTest::newRow("deleting") << "delete" << "Delete Box";
+        QTest::newRow("linking") << "link" << "Link Box";
+        QTest::newRow("water") << "water" << "Place Water";
+        QTest::newRow("path point") << "path" << "Add path point";
+        QTest::newRow("dragged path point") << "pathdrag" << "Move path point";
+        QTest::newRow("mirroring") << "mirror" << "Mirror";
+        QTest::newRow("drawing order") << "order" << "Move to top";
+        QTest::newRow("object properties") << "object" << "Object Properties";
+        QTest::newRow("map properties") << "map" << "Map Properties";
+        QTest::newRow("paste") << "paste" << "Paste Box";
+        QTest::newRow("cut") << "cut" << "Cut Box";
+        QTest::newRow("duplicate") << "duplicate" << "Duplicate Box";
     }
 
     void everyEditMarksTheMapModified()
     {
         QFETCH(QString, edit);
-        QFETCH(bool, undoable);
+        QFETCH(QString, step);
         openSmallMap();
         const QString clean = title();
         QVERIFY(!showsModified());
         Entity* box = listed(QStringLiteral("Box"));
         QVERIFY(box);
         const QPoint boxCentre = box->rect().center();
+        QString before = MapInvariants::mapText(canvas);
 
         if (edit == QLatin1String("place")) {
             driver->place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(400, 100));
@@ -164,6 +172,7 @@ private slots:
             window->onUndo();
             window->onRedo();
             QVERIFY(!window->isModified());
+            before = MapInvariants::mapText(canvas);
             driver->drag(sw->connectorPoint(), boxCentre);
             QCOMPARE(box->connectedSwitch, sw);
         } else if (edit == QLatin1String("water")) {
@@ -176,9 +185,18 @@ private slots:
             window->onUndo();
             window->onRedo();
             QVERIFY(!window->isModified());
+            before = MapInvariants::mapText(canvas);
             const int points = moving->path->points.size();
             driver->click(QPoint(480, 200), Qt::ShiftModifier);
             QCOMPARE(moving->path->points.size(), points + 1);
+        } else if (edit == QLatin1String("pathdrag")) {
+            Entity* moving = driver->place(QStringLiteral("Entities"), QStringLiteral("MovingBox"), QPoint(96, 384));
+            QVERIFY(moving && moving->path);
+            window->history.setClean();
+            before = MapInvariants::mapText(canvas);
+            // The second point of a new route sits 200 units right of the box.
+            const QPoint point = moving->pos() + QPoint(202, 1);
+            driver->drag(point, point + QPoint(64, 96));
         } else if (edit == QLatin1String("mirror")) {
             driver->click(listed(QStringLiteral("tree"))->rect().center());
             window->mirrorHorizontallyAction->trigger();
@@ -198,18 +216,34 @@ private slots:
             window->onMapProperties();
             window->mapPropertiesDialog->nameEdit->setText(QStringLiteral("renamed"));
             QTest::mouseClick(window->mapPropertiesDialog->okButton, Qt::LeftButton);
+        } else if (edit == QLatin1String("paste")) {
+            driver->click(boxCentre);
+            driver->key(QKeySequence::Copy);
+            QVERIFY(!window->isModified());
+            driver->move(QPoint(480, 320));
+            driver->key(QKeySequence::Paste);
+        } else if (edit == QLatin1String("cut")) {
+            driver->click(boxCentre);
+            driver->key(QKeySequence::Cut);
+        } else if (edit == QLatin1String("duplicate")) {
+            driver->click(boxCentre);
+            QTest::keyClick(canvas, Qt::Key_D, Qt::ControlModifier);
         }
         QVERIFY2(window->isModified(), "the edit did not count as a change");
         QCOMPARE(title(), clean + QStringLiteral(" *"));
+        QCOMPARE(window->undoAction->text(), QStringLiteral("Undo ") + step);
+        const QString edited = MapInvariants::mapText(canvas);
+        QVERIFY(edited != before);
 
-        if (undoable) {
-            // Back at the state of the file: unmodified again; forward: modified.
-            window->onUndo();
-            QVERIFY(!window->isModified());
-            QCOMPARE(title(), clean);
-            window->onRedo();
-            QVERIFY(window->isModified());
-        }
+        // Back at the state of the file: unmodified again; forward: modified.
+        window->onUndo();
+        QCOMPARE(MapInvariants::mapText(canvas), before);
+        QVERIFY(!window->isModified());
+        QCOMPARE(title(), clean);
+        QCOMPARE(window->redoAction->text(), QStringLiteral("Redo ") + step);
+        window->onRedo();
+        QCOMPARE(MapInvariants::mapText(canvas), edited);
+        QVERIFY(window->isModified());
     }
 
     void cancelledDialogsAndEmptyStepsChangeNothing()

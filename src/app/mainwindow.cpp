@@ -78,6 +78,7 @@ void MainWindow::createActions()
     copyAction = makeAction(QStringLiteral("Copy"));
     cutAction = makeAction(QStringLiteral("Cut"));
     pasteAction = makeAction(QStringLiteral("Paste"));
+    duplicateAction = makeAction(QStringLiteral("Duplicate"));
     deleteAction = makeAction(QStringLiteral("Delete"));
     moveUpAction = makeAction(QStringLiteral("Move up"));
     moveDownAction = makeAction(QStringLiteral("Move down"));
@@ -125,6 +126,10 @@ void MainWindow::createActions()
     bind(undoAction, &MainWindow::onUndo);
     bind(redoAction, &MainWindow::onRedo);
     bind(deleteAction, &MainWindow::onDelete);
+    bind(copyAction, &MainWindow::onCopy);
+    bind(cutAction, &MainWindow::onCut);
+    bind(pasteAction, &MainWindow::onPaste);
+    bind(duplicateAction, &MainWindow::onDuplicate);
     bind(moveUpAction, &MainWindow::onMoveUp);
     bind(moveDownAction, &MainWindow::onMoveDown);
     bind(moveTopAction, &MainWindow::onMoveTop);
@@ -171,6 +176,7 @@ void MainWindow::createMenus()
     editMenu->addAction(copyAction);
     editMenu->addAction(cutAction);
     editMenu->addAction(pasteAction);
+    editMenu->addAction(duplicateAction);
     editMenu->addAction(deleteAction);
     editMenu->addSeparator();
     editMenu->addAction(moveUpAction);
@@ -280,15 +286,23 @@ bool MainWindow::handleWindowKey(const QKeyEvent* event)
         QKeySequence::StandardKey key;
         void (MainWindow::*slot)();
     };
-    // Both customs of redoing, whatever the platform's own binding is.
+    // Both customs of redoing, whatever the platform's own binding is, and
+    // Duplicate, which has no standard key.
     const int combination = event->key() | int(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
     if (combination == (Qt::Key_Y | Qt::ControlModifier) || combination == (Qt::Key_Z | Qt::ControlModifier | Qt::ShiftModifier)) {
         onRedo();
         return true;
     }
+    if (combination == (Qt::Key_D | Qt::ControlModifier)) {
+        onDuplicate();
+        return true;
+    }
     static const WindowKey windowKeys[] = {
         {QKeySequence::Undo, &MainWindow::onUndo},
         {QKeySequence::Redo, &MainWindow::onRedo},
+        {QKeySequence::Copy, &MainWindow::onCopy},
+        {QKeySequence::Cut, &MainWindow::onCut},
+        {QKeySequence::Paste, &MainWindow::onPaste},
         {QKeySequence::New, &MainWindow::newMap},
         {QKeySequence::Open, qOverload<>(&MainWindow::openMap)},
         {QKeySequence::Save, &MainWindow::saveMap},

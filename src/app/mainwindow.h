@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class Canvas;
 class Command;
@@ -74,6 +75,10 @@ public slots:
     void onTest();
     void onQuit();
     void onDelete();
+    void onCopy();
+    void onCut();
+    void onPaste();
+    void onDuplicate();
     void onMapPack();
     void onAbout();
     void onWebsite();
@@ -152,6 +157,11 @@ private:
     void updateTitle();
     void reorder(QAction* action, bool (MapDocument::*move)());
     void reportFileError(const QString& text);
+    // Clipboard (editcommands.cpp). copySelection is false when nothing was copied.
+    bool copySelection();
+    // Reads text as a fragment and puts it in the map as one step named verb:
+    // centred under pointer when given, else one grid step right and down.
+    void pasteFragment(const QByteArray& text, const QString& verb, std::optional<QPoint> pointer);
     void createActions();
     void createMenus();
     void createDocks();
@@ -171,6 +181,7 @@ private:
     QAction* copyAction = nullptr;
     QAction* cutAction = nullptr;
     QAction* pasteAction = nullptr;
+    QAction* duplicateAction = nullptr;
     QAction* deleteAction = nullptr;
     QAction* moveUpAction = nullptr;
     QAction* moveDownAction = nullptr;

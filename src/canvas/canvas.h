@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CanvasHost;
 class Command;
@@ -102,8 +103,12 @@ public:
     // nothing would go.
     void deleteSelection();
     bool gestureInProgress() const;
+    // Where the pointer is on the map while it is over the shown part of the
+    // canvas; nothing once it has left.
+    std::optional<QPoint> pointerOnMap() const;
 
 protected:
+    void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -164,6 +169,8 @@ public:
     CommandMoveEntities* pendingMove = nullptr; // owned until pushed
     CommandScaleEntity* pendingScale = nullptr; // owned until pushed
     QPoint mousePos;
+    // The last pointer position seen over the canvas, in pixels.
+    std::optional<QPoint> pointerPixel;
     QRect rubberBand;
     QPoint pathPointGrabOffset;
     QPoint pathPointStart; // where the dragged point was at the press

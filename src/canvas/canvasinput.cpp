@@ -25,7 +25,6 @@
 #include <QTextStream>
 #include <QWheelEvent>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -58,12 +57,6 @@ int wholeSteps(int travel, int g)
     return MapMath::clampToInt((travel < 0 ? -steps : steps) * g);
 }
 
-void writeLine(const char* line)
-{
-    std::fputs(line, stdout);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 QPoint Canvas::mapPoint(QPointF localPos)
@@ -73,8 +66,22 @@ QPoint Canvas::mapPoint(QPointF localPos)
     return roundHalfUp(QPointF(pixel.x() / s, pixel.y() / s));
 }
 
+void Canvas::leaveEvent(QEvent* event)
+{
+    pointerPixel.reset();
+    QWidget::leaveEvent(event);
+}
+
+std::optional<QPoint> Canvas::pointerOnMap() const
+{
+    if (!pointerPixel || !visibleRegion().contains(*pointerPixel))
+        return std::nullopt;
+    return mapPoint(QPointF(*pointerPixel));
+}
+
 void Canvas::mousePressEvent(QMouseEvent* event)
 {
+    pointerPixel = event->pos();
     const QPoint p = mapPoint(event->localPos());
     if (event->button() == Qt::LeftButton) {
         if (event->modifiers() & Qt::ShiftModifier)
@@ -219,6 +226,7 @@ void Canvas::mouseMoveEvent(QMouseEvent* event)
     const QPoint pixel = roundHalfUp(event->localPos());
     const QPoint p = mapPoint(event->localPos());
     mousePos = p;
+    pointerPixel = event->pos();
     if (host)
         host->showStatus(QStringLiteral("x=%1 y=%2").arg(pixel.x()).arg(pixel.y()));
 
@@ -469,19 +477,6 @@ void Canvas::keyPressEvent(QKeyEvent* event)
     // Tested in this order; the first standard key that matches acts.
     if (event->matches(QKeySequence::Delete)) {
         deleteSelection();
-        return;
-    }
-    // There is no clipboard: these keys only leave a trace on standard output.
-    if (event->matches(QKeySequence::Copy)) {
-        writeLine("copy\n");
-        return;
-    }
-    if (event->matches(QKeySequence::Cut)) {
-        writeLine("cut\n");
-        return;
-    }
-    if (event->matches(QKeySequence::Paste)) {
-        writeLine("paste\n");
         return;
     }
     if (host && host->handleWindowKey(event))

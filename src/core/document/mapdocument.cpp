@@ -183,6 +183,29 @@ bool MapDocument::controls(Entity* from, Entity* to)
     return false;
 }
 
+void MapDocument::appendEntries(const QVector<Entity*>& added)
+{
+    for (Entity* e : added) {
+        entities.append(e);
+        if (observer_)
+            observer_->entityAreaChanged(e);
+    }
+    entitiesChanged();
+}
+
+void MapDocument::removeLastEntries(const QVector<Entity*>& added)
+{
+    for (auto it = added.crbegin(); it != added.crend(); ++it) {
+        if (observer_)
+            observer_->entityAreaChanged(*it);
+        if (!entities.isEmpty() && entities.last() == *it)
+            entities.removeLast();
+        else
+            entities.removeOne(*it);
+    }
+    entitiesChanged();
+}
+
 void MapDocument::showAgain(Entity* entity)
 {
     if (observer_ && entity)

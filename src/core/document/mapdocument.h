@@ -49,6 +49,11 @@ public:
     void newMap();
     // An entity is in the map when it is listed or stands behind a listed DummyEntity.
     bool contains(Entity* entity) const;
+    // Appends entries that belong together as they are (a pasted switch with
+    // its connector, a stand-in whose target it links), and takes them out
+    // again from the end of the list, their links untouched.
+    void appendEntries(const QVector<Entity*>& added);
+    void removeLastEntries(const QVector<Entity*>& added);
     // Tells the view that the entity looks different now (its attributes changed).
     void showAgain(Entity* entity);
     // Destroys an entity that a command held out of the map, with everything it

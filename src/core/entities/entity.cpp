@@ -82,10 +82,17 @@ void Entity::setPosSnapped(int x, int y)
 
 void Entity::setPos(int x, int y)
 {
+    // The route moves by as much as the entity. It need not start at the
+    // entity (a resize leaves it where it was), and taking the entity's
+    // place would move it by that distance: undoing the move then left it
+    // there.
+    if (path) {
+        const QPoint origin = path->origin();
+        path->setOrigin(QPoint(MapMath::add(origin.x(), MapMath::clampToInt(qint64(x) - position.x())),
+                               MapMath::add(origin.y(), MapMath::clampToInt(qint64(y) - position.y()))));
+    }
     position = QPoint(x, y);
     updateHandles();
-    if (path)
-        path->setOrigin(position);
 }
 
 void Entity::setPos(QPoint p) { setPos(p.x(), p.y()); }
