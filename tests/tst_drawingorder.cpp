@@ -130,6 +130,22 @@ private slots:
         QCOMPARE(order(), newOrder);
     }
 
+    // The list keeps the order that the file opens with: a new object goes in
+    // front, but never before one further forward by its "z", and a linked
+    // target's stand-in takes the target's place.
+    void newObjectsKeepTheOrderOfTheirLayers()
+    {
+        fill({"60", "50"});
+        auto* placed = new Entity(QStringLiteral("C"), KindEntity, QPoint(0, 0), false);
+        placed->attributes.insert(QStringLiteral("z"), QStringLiteral("55"));
+        window->canvas->addEntity(placed);
+        QCOMPARE(order(), QStringLiteral("ACB"));
+        auto* front = new Entity(QStringLiteral("D"), KindEntity, QPoint(0, 0), false);
+        front->attributes.insert(QStringLiteral("z"), QStringLiteral("10"));
+        window->canvas->addEntity(front);
+        QCOMPARE(order(), QStringLiteral("ACBD"));
+    }
+
     // Nothing selected, nothing overlapped or nowhere further to go: no step.
     void movesThatChangeNothing_data()
     {
@@ -195,10 +211,10 @@ private slots:
     void addingAndRemovingKeepTheOthersInOrder()
     {
         const QList<Entity*> made = fill({"10", "90", "50"});
-        // Added regardless of "z": each new entity is in front.
-        QCOMPARE(order(), QStringLiteral("ABC"));
+        // Each new entity in front of those further back by "z".
+        QCOMPARE(order(), QStringLiteral("BCA"));
         window->canvas->removeEntity(made[1]);
-        QCOMPARE(order(), QStringLiteral("AC"));
+        QCOMPARE(order(), QStringLiteral("CA"));
         delete made[1];
     }
 };

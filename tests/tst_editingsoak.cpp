@@ -1,9 +1,10 @@
 // A long random editing session with real mouse and key events: placing,
-// moving, resizing, linking, deleting, undoing and redoing, keys pressed in
-// the middle of drags. Path points and the other edits that are no undo steps
-// stay out, since undoing everything could not take them back. Every step checks the canvas's list; every round of
-// 100 steps undoes everything back to the map as opened, redoes everything to
-// the edited map, then saves, opens the file again and compares.
+// moving, resizing, linking, deleting, path points, mirroring, the drawing
+// order, both properties dialogs, copy, cut, paste and duplicate, undoing and
+// redoing, keys pressed in the middle of drags. Every step checks the
+// canvas's list; every round of 100 steps undoes everything back to the map
+// as opened, redoes everything to the edited map, then saves, opens the file
+// again and compares.
 //
 // ctest runs a short seeded session; scripts/soak runs a long one by setting
 // STAGECRAFTER_SOAK_STEPS (and STAGECRAFTER_SOAK_SEED for another session).
@@ -12,7 +13,16 @@
 #include "switchentity.h"
 #include "testsupport.h"
 
+#include "mappropertiesdialog.h"
+#include "objectpropertiesdialog.h"
+#include "path.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QPushButton>
 #include <QtGlobal>
 
 namespace {
@@ -109,8 +119,9 @@ class TestEditingSoak : public QObject
                                          "MovingBox", "Shark", "Schalter", "Bomb", "Spikes", "Trophy"};
         // A designer's screen holds a level's worth of objects, not a pile
         // that grows with the session: past a screenful, placing deletes.
-        int choice = random.next(14);
-        if (choice <= 2 && canvas->entities.size() > screenful)
+        int choice = random.next(22);
+        const bool adds = choice <= 2 || choice == 19 || choice == 21;
+        if (adds && canvas->entities.size() > screenful)
             choice = 8;
         switch (choice) {
         case 0:
@@ -178,7 +189,115 @@ class TestEditingSoak : public QObject
                                     random.next(2) ? QKeySequence::Undo : QKeySequence::Delete);
             }
             break;
+        case 14:
+            // A route: a point added, or one dragged.
+            if (Entity* e = visibleEntity(random); e && e->path) {
+                driver->click(e->rect().center());
+                if (random.next(2)) {
+                    driver->click(spot(random), Qt::ShiftModifier);
+                } else {
+                    const QLinkedList<QPoint>& points = e->path->points;
+                    const QPoint point = e->path->origin() + *std::next(points.begin(), random.next(points.size()));
+                    if (view().contains(point))
+                        driver->drag(point, clamp(spot(random)));
+                }
+            }
+            break;
+        case 15:
+            if (Entity* e = visibleEntity(random)) {
+                driver->click(e->rect().center());
+                if (random.next(2))
+                    window->onMirrorHorizontally();
+                else
+                    window->onMirrorVertically();
+            }
+            break;
+        case 16: {
+            if (Entity* e = visibleEntity(random))
+                driver->click(e->rect().center());
+            if (random.next(4) == 0)
+                driver->key(QKeySequence::SelectAll);
+            void (MainWindow::*moves[])() = {&MainWindow::onMoveUp, &MainWindow::onMoveDown, &MainWindow::onMoveTop,
+                                             &MainWindow::onMoveBottom};
+            (window.get()->*moves[random.next(4)])();
+            break;
         }
+        case 17:
+            if (Entity* e = visibleEntity(random)) {
+                driver->click(e->rect().center());
+                editObjectProperties(random);
+            }
+            break;
+        case 18:
+            window->onMapProperties();
+            window->mapPropertiesDialog->nameEdit->setText(QStringLiteral("soak %1").arg(random.next(1000)));
+            QTest::mouseClick(random.next(4) ? window->mapPropertiesDialog->okButton
+                                             : window->mapPropertiesDialog->cancelButton,
+                              Qt::LeftButton);
+            break;
+        case 19:
+            // Copy, then paste under the pointer or, from the menu, beside the copy.
+            if (Entity* e = visibleEntity(random)) {
+                driver->click(e->rect().center());
+                if (random.next(3) == 0)
+                    driver->key(QKeySequence::SelectAll);
+                driver->key(QKeySequence::Copy);
+                if (random.next(2)) {
+                    driver->move(spot(random));
+                    driver->key(QKeySequence::Paste);
+                } else {
+                    window->onPaste();
+                }
+            }
+            break;
+        case 20:
+            if (Entity* e = visibleEntity(random)) {
+                driver->click(e->rect().center());
+                driver->key(QKeySequence::Cut);
+            }
+            break;
+        case 21:
+            if (Entity* e = visibleEntity(random)) {
+                driver->click(e->rect().center());
+                QTest::keyClick(canvas, Qt::Key_D, Qt::ControlModifier);
+            }
+            break;
+        }
+    }
+
+    // Gives the selected object a new "z" or a new attribute, or changes a
+    // value, through the dialog's table; Ok as a designer would press it.
+    void editObjectProperties(Sequence& random)
+    {
+        window->onObjectProperties();
+        auto* dialog = window->findChild<ObjectPropertiesDialog*>();
+        if (!dialog)
+            return;
+        QTableWidget& table = dialog->table;
+        const int choice = random.next(3);
+        if (choice == 0 || table.rowCount() == 0) {
+            dialog->addItem();
+            const int row = table.rowCount() - 1;
+            table.item(row, 0)->setText(QStringLiteral("soak%1").arg(random.next(5)));
+            table.item(row, 1)->setText(QString::number(random.next(100)));
+        } else {
+            int row = random.next(table.rowCount());
+            for (int r = 0; choice == 1 && r < table.rowCount(); ++r) {
+                if (table.item(r, 0)->text() == QLatin1String("z"))
+                    row = r;
+            }
+            table.item(row, 1)->setText(QString::number(random.next(120) - 20));
+        }
+        // A value the map file takes from the object itself is refused with a
+        // message: answered, and the dialog cancelled.
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->accept();
+        });
+        dialog->accept();
+        if (dialog->isVisible())
+            dialog->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void undoAll()

@@ -3,6 +3,7 @@
 #include "canvas.h"
 #include "commandchangeentities.h"
 #include "commandmirror.h"
+#include "dummyentity.h"
 #include "entity.h"
 #include "mappropertiesdialog.h"
 #include "toolbox.h"
@@ -408,8 +409,12 @@ void MainWindow::reorder(QAction* action, bool (MapDocument::*move)())
 {
     if (canvas->gestureInProgress())
         return;
-    Command* step = CommandChangeEntities::record(&document, action->text(), document.selectedEntries(),
-                                                  {QStringLiteral("z")}, [this, move] { (document.*move)(); });
+    // The "z" is the object's own, also where a stand-in lists it.
+    QVector<Entity*> objects;
+    for (Entity* e : document.selectedEntries())
+        objects.append(standsFor(e));
+    Command* step = CommandChangeEntities::record(&document, action->text(), objects, {QStringLiteral("z")},
+                                                  [this, move] { (document.*move)(); });
     if (step)
         pushCommand(step);
 }

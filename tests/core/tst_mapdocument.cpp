@@ -263,6 +263,7 @@ private slots:
         map.history.undo();
         map.history.push(new CommandLinkEntity(&map, sw, target));
         QCOMPARE(sw->targets.size(), 1);
+        // The stand-in takes the target's place in the list.
         Entity* standIn = map.entities.last();
         QVERIFY(asDummy(standIn));
         map.history.push(new CommandDeleteEntity(&map, {standIn}));

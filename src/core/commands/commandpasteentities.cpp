@@ -39,7 +39,7 @@ void CommandPasteEntities::redo()
 void CommandPasteEntities::undo()
 {
     document->selectOnly(nullptr);
-    document->removeLastEntries(entries);
+    document->removeEntries(entries);
     done = false;
 }
 

@@ -22,6 +22,13 @@ const QString zKey = QStringLiteral("z");
 // not a number counts as 0.
 double layerOf(Entity* e)
 {
+    // A stand-in sorts as its target: once the target's switch is gone, the
+    // file holds the target on its own, and opening it sorts by its "z".
+    if (DummyEntity* dummy = asDummy(e); dummy && dummy->wrappedEntity) {
+        e = dummy->wrappedEntity;
+        if (!e->attributes.contains(zKey))
+            return 0.0;
+    }
     // Looked up without writing: entities read from a file share their
     // attribute tables, and a write would give each its own copy.
     const auto it = e->attributes.constFind(zKey);
@@ -56,13 +63,12 @@ QString layerText(double z)
     return QString::number(z, 'g', 6);
 }
 
-// The layer as the moves read it: like layerOf, without giving an entity
-// that has no "z" an empty one.
-double layerValue(Entity* e)
+// What the file holds at this place of the list; stand-ins and connectors
+// are written elsewhere or not at all.
+bool isWrittenObject(Entity* e)
 {
-    if (!e->attributes.contains(zKey))
-        return 0.0;
-    return layerOf(e);
+    const int kind = e->kind();
+    return kind == KindVontrel || kind == KindEntity || kind == KindImage;
 }
 
 // The entry of the list that a selected entity stands for: a portal's exit
@@ -100,6 +106,29 @@ struct OrderMove {
             if (auto* sw = dynamic_cast<SwitchEntity*>(standsFor(e)); sw && sw->connector)
                 moving.insert(sw->connector);
         }
+    }
+
+    // The selected objects that keep their places among the others in order.
+    QSet<Entity*> staying(const QVector<Entity*>& order) const
+    {
+        QSet<Entity*> stays;
+        for (Entity* e : objects) {
+            const int before = list.indexOf(e);
+            const int after = order.indexOf(e);
+            // The same neighbours that are not moving on either side.
+            auto neighbours = [this](const QVector<Entity*>& in, int at) {
+                int back = at - 1;
+                while (back >= 0 && moving.contains(in.at(back)))
+                    --back;
+                int front = at + 1;
+                while (front < in.size() && moving.contains(in.at(front)))
+                    ++front;
+                return qMakePair(back >= 0 ? in.at(back) : nullptr, front < in.size() ? in.at(front) : nullptr);
+            };
+            if (neighbours(list, before) == neighbours(order, after))
+                stays.insert(e);
+        }
+        return stays;
     }
 
     bool overlapsSelection(Entity* e) const
@@ -144,9 +173,12 @@ static bool applyOrder(MapDocument& document, const OrderMove& move, const QVect
                        const QString& zText)
 {
     bool changed = false;
+    // Only the objects that change places: one that stays keeps its layer,
+    // which still fits its place.
+    const QSet<Entity*> stays = move.staying(order);
     for (Entity* e : move.objects) {
-        if (layerValue(e) != z) {
-            e->attributes.insert(zKey, zText);
+        if (!stays.contains(e) && MapDocument::layerValue(e) != z) {
+            standsFor(e)->attributes.insert(zKey, zText);
             changed = true;
         }
     }
@@ -183,9 +215,9 @@ bool MapDocument::moveUp()
     const int rearmost = move.list.indexOf(move.objects.first());
     for (int i = rearmost + 1; i < move.list.size(); ++i) {
         Entity* e = move.list.at(i);
-        if (move.moving.contains(e) || e->kind() == KindConnector || !move.overlapsSelection(e))
+        if (move.moving.contains(e) || !isWrittenObject(e) || !move.overlapsSelection(e))
             continue;
-        const QString zText = e->attributes.value(zKey);
+        const QString zText = standsFor(e)->attributes.value(zKey);
         return applyOrder(*this, move, move.movedTo(i, true, false), layerValue(e), zText);
     }
     return false;
@@ -199,9 +231,9 @@ bool MapDocument::moveDown()
     const int foremost = move.list.indexOf(move.objects.last());
     for (int i = foremost - 1; i >= 0; --i) {
         Entity* e = move.list.at(i);
-        if (move.moving.contains(e) || e->kind() == KindConnector || !move.overlapsSelection(e))
+        if (move.moving.contains(e) || !isWrittenObject(e) || !move.overlapsSelection(e))
             continue;
-        const QString zText = e->attributes.value(zKey);
+        const QString zText = standsFor(e)->attributes.value(zKey);
         return applyOrder(*this, move, move.movedTo(i, false, false), layerValue(e), zText);
     }
     return false;
@@ -218,7 +250,7 @@ bool MapDocument::moveToTop()
     double z = 0;
     bool first = true;
     for (Entity* e : move.list) {
-        if (e->kind() == KindConnector)
+        if (!hasLayer(e))
             continue;
         z = first ? layerValue(e) : qMin(z, layerValue(e));
         first = false;
@@ -234,12 +266,25 @@ bool MapDocument::moveToBottom()
     double z = 0;
     bool first = true;
     for (Entity* e : move.list) {
-        if (e->kind() == KindConnector)
+        if (!hasLayer(e))
             continue;
         z = first ? layerValue(e) : qMax(z, layerValue(e));
         first = false;
     }
     return applyOrder(*this, move, move.movedTo(-1, false, true), z, layerText(z));
+}
+
+// Like layerOf, without giving an entity that has no "z" an empty one.
+double MapDocument::layerValue(Entity* e)
+{
+    if (!standsFor(e)->attributes.contains(zKey))
+        return 0.0;
+    return layerOf(e);
+}
+
+bool MapDocument::hasLayer(Entity* e)
+{
+    return isWrittenObject(standsFor(e));
 }
 
 QVector<Entity*> MapDocument::selectedEntries() const

@@ -119,16 +119,36 @@ int MapDocument::addEntity(Entity* entity)
             observer_->mapChanged();
         return entities.size() - 1;
     }
-    entities.append(entity);
+    auto place = frontmostPlaceFor(layerValue(entity));
+    place = entities.insert(place, entity);
     if (observer_)
         observer_->entityAreaChanged(entity);
     if (SwitchEntity* sw = switchWithConnector(entity)) {
-        entities.append(sw->connector);
+        entities.insert(std::next(place), sw->connector);
         if (observer_)
             observer_->entityAreaChanged(sw->connector);
     }
     entitiesChanged();
-    return entities.size() - 1;
+    return indexIn(entities, entity);
+}
+
+QLinkedList<Entity*>::iterator MapDocument::frontmostPlaceFor(double layer)
+{
+    // In front of everything, unless that would put it before objects
+    // further forward by their "z": the place a stable sort gives it, so the
+    // order shown is the order the file opens with.
+    // Connectors have no layer: one is passed only on the way to an object
+    // that must stay in front, so a switch keeps its connector beside it.
+    auto place = entities.end();
+    for (auto it = entities.end(); it != entities.begin();) {
+        --it;
+        if (!hasLayer(*it))
+            continue;
+        if (layerValue(*it) >= layer)
+            break;
+        place = it;
+    }
+    return place;
 }
 
 void MapDocument::removeEntity(Entity* entity)
@@ -185,15 +205,32 @@ bool MapDocument::controls(Entity* from, Entity* to)
 
 void MapDocument::appendEntries(const QVector<Entity*>& added)
 {
+    // Each by its layer as a placement would go; a connector beside its switch.
     for (Entity* e : added) {
-        entities.append(e);
+        if (e->kind() != KindConnector)
+            entities.insert(frontmostPlaceFor(layerValue(e)), e);
+    }
+    for (Entity* e : added) {
+        if (e->kind() != KindConnector)
+            continue;
+        auto* connector = static_cast<ConnectorEntity*>(e);
+        auto it = entities.end();
+        for (auto at = entities.begin(); at != entities.end(); ++at) {
+            if (standsFor(*at) == connector->switchEntity) {
+                it = std::next(at);
+                break;
+            }
+        }
+        entities.insert(it, e);
+    }
+    for (Entity* e : added) {
         if (observer_)
             observer_->entityAreaChanged(e);
     }
     entitiesChanged();
 }
 
-void MapDocument::removeLastEntries(const QVector<Entity*>& added)
+void MapDocument::removeEntries(const QVector<Entity*>& added)
 {
     for (auto it = added.crbegin(); it != added.crend(); ++it) {
         if (observer_)
@@ -300,7 +337,7 @@ int MapDocument::replaceListed(Entity* from, Entity* to, int index)
 {
     const int was = indexIn(entities, from);
     entities.removeAll(from);
-    insertAt(entities, index, to);
+    insertAt(entities, index < 0 ? was : index, to);
     for (Entity*& e : selection) {
         if (e == from)
             e = to;

@@ -39,7 +39,9 @@ public:
     void setObserver(DocumentObserver* observer) { observer_ = observer; }
     DocumentObserver* observer() const { return observer_; }
 
-    // Entity list
+    // Entity list. A new entity goes in front of everything, though never
+    // before one further forward by its "z": the list stays in the order
+    // that the file opens with.
     int addEntity(Entity* entity);
     void removeEntity(Entity* entity);
     // Forgets the history and destroys every entity: an empty map remains,
@@ -49,11 +51,11 @@ public:
     void newMap();
     // An entity is in the map when it is listed or stands behind a listed DummyEntity.
     bool contains(Entity* entity) const;
-    // Appends entries that belong together as they are (a pasted switch with
-    // its connector, a stand-in whose target it links), and takes them out
-    // again from the end of the list, their links untouched.
+    // Adds entries that belong together as they are (a pasted switch with
+    // its connector, a stand-in whose target it links), each where a
+    // placement would go, and takes them out again, their links untouched.
     void appendEntries(const QVector<Entity*>& added);
-    void removeLastEntries(const QVector<Entity*>& added);
+    void removeEntries(const QVector<Entity*>& added);
     // Tells the view that the entity looks different now (its attributes changed).
     void showAgain(Entity* entity);
     // Destroys an entity that a command held out of the map, with everything it
@@ -80,8 +82,9 @@ public:
     // Puts back what takeEntity took, each entry where it stood.
     void putBack(Entity* entity, const QVector<ListSlot>& places);
     // Puts `to` in the list in the place of `from` (at `index` when it is not
-    // -1, else at the front end), and makes the selection, the view and the
-    // recorded steps follow it. Returns where `from` stood.
+    // -1, else where `from` stood: the place its "z" gives it), and makes the
+    // selection, the view and the recorded steps follow it. Returns where
+    // `from` stood.
     int replaceListed(Entity* from, Entity* to, int index);
     // Whoever reorders or refills `entities` directly calls this, so that the
     // view sees the new list.
@@ -154,6 +157,12 @@ public:
     bool moveDown();
     bool moveToTop();
     bool moveToBottom();
+    // An entity's "z" as a number (a stand-in's is its target's): 0 when it
+    // has none or it is no number.
+    static double layerValue(Entity* e);
+    // Whether the entity's place in the list follows its "z": objects and
+    // the stand-ins of linked targets, not connectors.
+    static bool hasLayer(Entity* e);
     // The list entries the selection stands for, connectors left out: what
     // the moves give a "z".
     QVector<Entity*> selectedEntries() const;
@@ -174,6 +183,7 @@ public:
 
 private:
     void destroyEntities();
+    QLinkedList<Entity*>::iterator frontmostPlaceFor(double layer);
 
     DocumentObserver* observer_ = nullptr;
     MapProperties properties_;
