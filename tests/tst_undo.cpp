@@ -6,6 +6,7 @@
 #include "commandscaleentity.h"
 #include "dummyentity.h"
 #include "mapinvariants.h"
+#include "mappropertiesdialog.h"
 #include "path.h"
 #include "portalentity.h"
 #include "switchentity.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QDomDocument>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSet>
 #include <memory>
 
@@ -567,6 +570,54 @@ private slots:
         place(QStringLiteral("Key"), QPoint(64, 400));
         driver->move(QPoint(300, 160));
         QCOMPARE(listProblems(), QString());
+    }
+
+    void bothRedoKeysRedo_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl+Y") << int(Qt::ControlModifier) << int(Qt::Key_Y);
+        QTest::newRow("Ctrl+Shift+Z") << int(Qt::ControlModifier | Qt::ShiftModifier) << int(Qt::Key_Z);
+    }
+
+    void bothRedoKeysRedo()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(int, key);
+        place(QStringLiteral("Key"), QPoint(96, 96));
+        QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(canvas->entities.isEmpty());
+        QTest::keyClick(canvas, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(names(canvas->entities), QStringLiteral("Key"));
+    }
+
+    // Any edit after an undo drops the steps that could be redone: once an
+    // edit outside the history kept them, and Redo brought back a resize
+    // that had been undone.
+    void anEditDropsWhatCouldBeRedone()
+    {
+        Entity* box = place(QStringLiteral("Box"), QPoint(96, 96));
+        const QPoint corner = box->rect().bottomRight() - QPoint(2, 2);
+        driver->drag(corner, corner + QPoint(64, 0));
+        const QString resized = mapText();
+        window->onUndo();
+        const QString before = mapText();
+        QVERIFY(window->redoAction->isEnabled());
+        QCOMPARE(window->redoAction->text(), QStringLiteral("Redo Resize Box"));
+        driver->click(box->rect().center());
+        window->onMirrorVertically(); // nothing to mirror: no step
+        QVERIFY(window->history.canRedo());
+        window->onMoveTop(); // in front already: no step
+        QVERIFY(window->history.canRedo());
+        window->onMapProperties();
+        window->mapPropertiesDialog->nameEdit->setText(QStringLiteral("renamed"));
+        QTest::mouseClick(window->mapPropertiesDialog->okButton, Qt::LeftButton);
+        QVERIFY(!window->history.canRedo());
+        QVERIFY(!window->redoAction->isEnabled());
+        QCOMPARE(window->undoAction->text(), QStringLiteral("Undo Map Properties"));
+        window->onUndo();
+        QCOMPARE(mapText(), before);
+        QVERIFY(mapText() != resized);
     }
 
     // A resize from the top leaves the route where it was; a later move

@@ -3,9 +3,12 @@
 // must load, the second save must be the first byte for byte, each must be
 // the text of the DOM with its coordinates shifted in place, and a map read
 // from the loader's DOM must save as the one read straight from the bytes.
+// The same input pasted as clipboard text must copy and paste again alike.
 // Run by scripts/fuzz; findings become fixtures in tests/data/fuzz.
+#include "commandpasteentities.h"
 #include "mapdocument.h"
 #include "mapfile.h"
+#include "mapfragment.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -55,6 +58,29 @@ bool hasBreaksInAttributes(QDomElement element)
     return false;
 }
 
+// Pasted into a new map and copied from it: the text of the copy.
+QByteArray pasteAndCopy(const QVector<Entity*>& entries)
+{
+    MapDocument pasted;
+    pasted.history.push(new CommandPasteEntities(&pasted, entries, QStringLiteral("Paste")));
+    return MapFragment::write(pasted).text;
+}
+
+void checkPaste(const QByteArray& input)
+{
+    QVector<Entity*> entries;
+    QString error;
+    if (!MapFragment::read(input, entries, error))
+        return;
+    const QByteArray copied = pasteAndCopy(entries);
+    QVector<Entity*> again;
+    if (!MapFragment::read(copied, again, error))
+        finding(qPrintable(QStringLiteral("a copy does not paste: ") + error), copied, QByteArray());
+    const QByteArray copiedAgain = pasteAndCopy(again);
+    if (copiedAgain != copied)
+        finding("a copy pasted and copied again differs", copied, copiedAgain);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -70,6 +96,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray input(reinterpret_cast<const char*>(data), int(size));
+    checkPaste(input);
     MapDocument map;
     // A box the file gives no seed gets a random one: both reads draw the same.
     std::srand(1);
