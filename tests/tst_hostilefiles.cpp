@@ -98,6 +98,10 @@ private slots:
             << QStringLiteral("document type declaration") << 1 << 57;
         QTest::newRow("undeclared entity") << QByteArray("<Map>\n <Entities name=\"&lol;\"/>\n</Map>\n")
                                            << QStringLiteral("lol") << 2 << 23;
+        // Found by the fuzzer: the DOM parser turned it down, the streaming one let it in.
+        QTest::newRow("processing instruction with a reserved name")
+            << QByteArray("<?xmlpoints_neede@dd?><Map>\n <Entities><Box x=\"0\" y=\"0\"/></Entities>\n</Map>\n")
+            << QStringLiteral("reserved for XML") << 1 << -1;
         QTest::newRow("empty file") << QByteArray("") << QStringLiteral("the file is empty") << 0 << 0;
         QTest::newRow("only white space") << QByteArray(" \n\t\n") << QStringLiteral("the file is empty") << 0 << 0;
         QTest::newRow("binary garbage") << garbage(20000) << QStringLiteral("NUL bytes") << 1 << -1;

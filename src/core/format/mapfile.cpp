@@ -634,8 +634,14 @@ bool MapFile::scan(const Text& text, MapReader* mapReader)
             if (reader.isWhitespace())
                 break;
             Q_FALLTHROUGH();
-        case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
+            // Names from "xml" on are XML's own; the DOM parser turns such a
+            // file down, and so does Open.
+            if (reader.processingInstructionTarget().startsWith(QLatin1String("xml"), Qt::CaseInsensitive))
+                return failHere(QStringLiteral("the processing instruction \"%1\" has a name reserved for XML")
+                                    .arg(reader.processingInstructionTarget()));
+            Q_FALLTHROUGH();
+        case QXmlStreamReader::Comment:
             // Texts and comments count as nodes as well.
             if (++nodes > maxElements)
                 return failHere(QStringLiteral("the file has more than %1 elements").arg(maxElements));

@@ -85,7 +85,7 @@ QByteArray wrapBareElements(const QByteArray& text)
     int depth = 0;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isDTD() || xml.isEntityReference())
+        if (xml.hasError() || xml.isDTD() || xml.isEntityReference())
             return QByteArray();
         if (xml.isStartElement()) {
             ++depth;
