@@ -8,6 +8,7 @@
 #include "portalentity.h"
 #include "switchentity.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <iterator>
@@ -111,10 +112,19 @@ struct OrderMove {
     // The selected objects that keep their places among the others in order.
     QSet<Entity*> staying(const QVector<Entity*>& order) const
     {
+        // Places looked up once: a selection may be the whole of a huge map.
+        QHash<Entity*, int> before;
+        QHash<Entity*, int> after;
+        before.reserve(objects.size());
+        after.reserve(objects.size());
+        for (int i = 0; i < list.size(); ++i) {
+            if (moving.contains(list.at(i)))
+                before.insert(list.at(i), i);
+            if (moving.contains(order.at(i)))
+                after.insert(order.at(i), i);
+        }
         QSet<Entity*> stays;
         for (Entity* e : objects) {
-            const int before = list.indexOf(e);
-            const int after = order.indexOf(e);
             // The same neighbours that are not moving on either side.
             auto neighbours = [this](const QVector<Entity*>& in, int at) {
                 int back = at - 1;
@@ -125,7 +135,7 @@ struct OrderMove {
                     ++front;
                 return qMakePair(back >= 0 ? in.at(back) : nullptr, front < in.size() ? in.at(front) : nullptr);
             };
-            if (neighbours(list, before) == neighbours(order, after))
+            if (neighbours(list, before.value(e)) == neighbours(order, after.value(e)))
                 stays.insert(e);
         }
         return stays;
@@ -290,9 +300,15 @@ bool MapDocument::hasLayer(Entity* e)
 QVector<Entity*> MapDocument::selectedEntries() const
 {
     QVector<Entity*> chosen;
+    QSet<Entity*> seen;
     for (Entity* e : selection) {
-        if (e && e->kind() != KindConnector && !chosen.contains(listedEntry(e)))
-            chosen.append(listedEntry(e));
+        if (!e || e->kind() == KindConnector)
+            continue;
+        Entity* entry = listedEntry(e);
+        if (!seen.contains(entry)) {
+            seen.insert(entry);
+            chosen.append(entry);
+        }
     }
     return chosen;
 }
