@@ -818,13 +818,60 @@ private slots:
         QCOMPARE(names(canvas->entities), QStringLiteral("Key"));
         driver->key(QKeySequence::HelpContents);
         QCOMPARE(names(canvas->entities), QStringLiteral("Key"));
-        // No key moves entities, the arrow keys included.
+        // The arrow keys nudge the selection, not the view.
         Entity* key = canvas->entities.first();
         canvas->selectOnly(key);
         QTest::keyClick(canvas, Qt::Key_Right);
         QTest::keyClick(window.get(), Qt::Key_Down);
-        QCOMPARE(key->pos(), QPoint(100, 100));
+        QCOMPARE(key->pos(), QPoint(101, 101));
         QCOMPARE(canvas->pos(), QPoint(0, 0));
+    }
+
+    // Each press is one step; a held key's repeats are the same step; Shift
+    // goes by a grid step.
+    void arrowKeysNudgeTheSelection()
+    {
+        Entity* key = place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(96, 96));
+        const QPoint start = key->pos();
+        const int steps = window->history.undoStack.size();
+        QTest::keyClick(canvas, Qt::Key_Right);
+        QCOMPARE(key->pos(), start + QPoint(1, 0));
+        QCOMPARE(window->undoAction->text(), QStringLiteral("Undo Nudge Key"));
+        QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(key->pos(), start + QPoint(1, canvas->gridSize()));
+        QCOMPARE(window->history.undoStack.size(), steps + 2);
+        // Held: the press and its repeats.
+        QTest::keyPress(canvas, Qt::Key_Left);
+        for (int i = 0; i < 4; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(canvas, &repeat);
+        }
+        QTest::keyRelease(canvas, Qt::Key_Left);
+        QCOMPARE(key->pos(), start + QPoint(-4, canvas->gridSize()));
+        QCOMPARE(window->history.undoStack.size(), steps + 3);
+        window->onUndo();
+        QCOMPARE(key->pos(), start + QPoint(1, canvas->gridSize()));
+        window->onUndo();
+        window->onUndo();
+        QCOMPARE(key->pos(), start);
+        // Nothing selected, nothing moves.
+        canvas->selectOnly(nullptr);
+        QTest::keyClick(canvas, Qt::Key_Right);
+        QCOMPARE(key->pos(), start);
+    }
+
+    // Escape drops the chosen palette entry first, then the selection.
+    void escapeDropsThePaletteEntryThenTheSelection()
+    {
+        place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(96, 96));
+        driver->choose(QStringLiteral("Entities"), QStringLiteral("Bomb"));
+        QTest::keyClick(canvas, Qt::Key_Escape);
+        QCOMPARE(canvas->selection.size(), 1);
+        QTest::keyClick(canvas, Qt::Key_Escape);
+        QVERIFY(canvas->selection.isEmpty());
+        // A click on empty canvas places nothing now.
+        driver->click(QPoint(400, 300));
+        QCOMPARE(canvas->entities.size(), 1);
     }
 
     void shiftClickAddsAPathPoint_data()

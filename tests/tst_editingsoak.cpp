@@ -1,5 +1,5 @@
 // A long random editing session with real mouse and key events: placing,
-// moving, resizing, linking, deleting, path points, mirroring, the drawing
+// moving, nudging, resizing, linking, deleting, path points, mirroring, the drawing
 // order, both properties dialogs, copy, cut, paste and duplicate, undoing and
 // redoing, keys pressed in the middle of drags. Every step checks the
 // canvas's list; every round of 100 steps undoes everything back to the map
@@ -119,7 +119,7 @@ class TestEditingSoak : public QObject
                                          "MovingBox", "Shark", "Schalter", "Bomb", "Spikes", "Trophy"};
         // A designer's screen holds a level's worth of objects, not a pile
         // that grows with the session: past a screenful, placing deletes.
-        int choice = random.next(22);
+        int choice = random.next(23);
         const bool adds = choice <= 2 || choice == 19 || choice == 21;
         if (adds && canvas->entities.size() > screenful)
             choice = 8;
@@ -262,6 +262,21 @@ class TestEditingSoak : public QObject
                 QTest::keyClick(canvas, Qt::Key_D, Qt::ControlModifier);
             }
             break;
+        case 22: {
+            // A nudge: pressed, or held with a few repeats.
+            if (Entity* e = visibleEntity(random))
+                driver->click(e->rect().center());
+            static const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+            const Qt::Key arrow = arrows[random.next(4)];
+            const Qt::KeyboardModifiers modifiers = random.next(2) ? Qt::ShiftModifier : Qt::NoModifier;
+            QTest::keyPress(canvas, arrow, modifiers);
+            for (int n = random.next(3); n > 0; --n) {
+                QKeyEvent repeat(QEvent::KeyPress, arrow, modifiers, QString(), true);
+                QApplication::sendEvent(canvas, &repeat);
+            }
+            QTest::keyRelease(canvas, arrow, modifiers);
+            break;
+        }
         }
     }
 

@@ -349,6 +349,18 @@ Entity* MainWindow::createPaletteEntity()
     return box ? box->createEntity() : nullptr;
 }
 
+bool MainWindow::dropPaletteChoice()
+{
+    bool dropped = false;
+    for (ToolBox* box : {vontrelsToolBox, entitiesToolBox, imagesToolBox}) {
+        if (box && box->currentItem()) {
+            box->setCurrentItem(nullptr);
+            dropped = true;
+        }
+    }
+    return dropped;
+}
+
 void MainWindow::clearPaletteSelection()
 {
     if (ToolBox* box = frontToolBox())

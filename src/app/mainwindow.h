@@ -39,6 +39,7 @@ public:
     void showStatus(const QString& text) override;
     Entity* createPaletteEntity() override;
     void clearPaletteSelection() override;
+    bool dropPaletteChoice() override;
     void showEditMenu(QPoint globalPos) override;
     bool handleWindowKey(const QKeyEvent* event) override;
 

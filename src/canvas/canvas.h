@@ -169,6 +169,9 @@ public:
     CommandMoveEntities* pendingMove = nullptr; // owned until pushed
     CommandScaleEntity* pendingScale = nullptr; // owned until pushed
     QPoint mousePos;
+    // The nudge step a held arrow key's repeats extend; the history owns it,
+    // and it counts only while it is the last step done.
+    CommandMoveEntities* lastNudge = nullptr;
     // The last pointer position seen over the canvas, in pixels.
     std::optional<QPoint> pointerPixel;
     QRect rubberBand;
@@ -257,5 +260,7 @@ private:
     void finishResize();
     void finishPathPointDrag();
     void record(Command* command);
+    // Arrow keys move the selection by a map unit, with Shift by a grid step.
+    void nudge(QKeyEvent* event);
     void selectAll();
 };

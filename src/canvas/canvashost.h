@@ -18,6 +18,8 @@ public:
     // A new entity of the palette entry chosen last, or null.
     virtual Entity* createPaletteEntity() = 0;
     virtual void clearPaletteSelection() = 0;
+    // Drops the chosen palette entry: false when none was chosen.
+    virtual bool dropPaletteChoice() = 0;
     virtual void showEditMenu(QPoint globalPos) = 0;
     // A standard key that the window answers (Undo, Save, Quit, ...): true
     // when the window took it.

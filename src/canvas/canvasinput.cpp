@@ -481,8 +481,56 @@ void Canvas::keyPressEvent(QKeyEvent* event)
     }
     if (host && host->handleWindowKey(event))
         return;
-    if (event->matches(QKeySequence::SelectAll))
+    if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        // A chosen palette entry goes first: a later click would place it.
+        if (!(host && host->dropPaletteChoice()) && !gestureInProgress())
+            selectOnly(nullptr);
+        return;
+    }
+    nudge(event);
+}
+
+void Canvas::nudge(QKeyEvent* event)
+{
+    QPoint step;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        step = QPoint(-1, 0);
+        break;
+    case Qt::Key_Right:
+        step = QPoint(1, 0);
+        break;
+    case Qt::Key_Up:
+        step = QPoint(0, -1);
+        break;
+    case Qt::Key_Down:
+        step = QPoint(0, 1);
+        break;
+    default:
+        return;
+    }
+    if (selection.isEmpty() || gestureInProgress() || (event->modifiers() & Qt::ControlModifier))
+        return;
+    // One map unit, or a grid step with Shift.
+    if (event->modifiers() & Qt::ShiftModifier)
+        step *= gridSize_;
+    // A held key's repeats go on with the step its first press made.
+    const QLinkedList<Command*>& done = document_->history.undoStack;
+    auto* last = done.isEmpty() ? nullptr : dynamic_cast<CommandMoveEntities*>(done.last());
+    const bool repeats = event->isAutoRepeat() && last && last == lastNudge;
+    CommandMoveEntities* command = repeats ? last : new CommandMoveEntities(document_, selection);
+    command->verb = QStringLiteral("Nudge");
+    for (CommandMoveEntities::Move& m : command->moves)
+        m.newPosition = QPoint(MapMath::add(m.newPosition.x(), step.x()), MapMath::add(m.newPosition.y(), step.y()));
+    lastNudge = command;
+    if (repeats)
+        command->redo();
+    else
+        record(command);
 }
 
 void Canvas::deleteSelection()

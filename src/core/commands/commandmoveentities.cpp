@@ -67,5 +67,5 @@ void CommandMoveEntities::replaceEntity(Entity* from, Entity* to)
 
 QString CommandMoveEntities::text() const
 {
-    return stepText(QStringLiteral("Move"), moves.size(), moves.isEmpty() ? nullptr : moves.first().entity);
+    return stepText(verb, moves.size(), moves.isEmpty() ? nullptr : moves.first().entity);
 }

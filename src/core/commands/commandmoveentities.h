@@ -33,6 +33,9 @@ public:
     MapDocument* targetDocument() const override { return document; }
     QString text() const override;
 
+    // "Move" for a drag, "Nudge" for the arrow keys.
+    QString verb = QStringLiteral("Move");
+
     QLinkedList<Move> moves;
     MapDocument* document = nullptr;
     QPoint startPoint;
