@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -691,6 +692,14 @@ private slots:
         window->onWebsite();
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QCOMPARE(catcher.urls, QList<QUrl>({QUrl(QStringLiteral("https://stagecrafter.example.org/"))}));
+    }
+
+    // The test machine has no desktop to open a browser with.
+    void websiteWithoutABrowserSaysWhere()
+    {
+        window->onWebsite();
+        QVERIFY2(window->statusBar()->currentMessage().contains(QStringLiteral("https://stagecrafter.example.org/")),
+                 qPrintable(window->statusBar()->currentMessage()));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 #include "mappackdialog.h"
 #include "mappropertiesdialog.h"
+#include "difficultywidget.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -85,7 +86,7 @@ private slots:
         QVERIFY2(form, "Create map pack showed no form");
         QVERIFY(form->isVisible());
         QVERIFY(form->isModal());
-        QCOMPARE(form->windowTitle(), QStringLiteral("Map Properties"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Create map pack"));
         QCOMPARE(form->nameEdit->text(), QString());
         QCOMPARE(form->authorEdit->text(), QString());
         QCOMPARE(form->descriptionEdit->toPlainText(), QString());
@@ -109,7 +110,7 @@ private slots:
         QCOMPARE(labelAt(grid, 1, 0), QStringLiteral("Author:"));
         QCOMPARE(grid->itemAtPosition(1, 1)->widget(), form->authorEdit);
         QCOMPARE(labelAt(grid, 2, 0), QStringLiteral("Difficulty:"));
-        QVERIFY2(!grid->itemAtPosition(2, 1), "something stands beside \"Difficulty:\"");
+        QCOMPARE(grid->itemAtPosition(2, 1)->widget(), form->difficultyWidget);
         QVERIFY(!grid->itemAtPosition(3, 0) && !grid->itemAtPosition(3, 1));
         QCOMPARE(labelAt(grid, 4, 0), QStringLiteral("Points needed:"));
         QCOMPARE(grid->itemAtPosition(4, 1)->widget(), form->pointsEdit);

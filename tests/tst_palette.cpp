@@ -135,6 +135,7 @@ private slots:
             QCOMPARE(item->icon.size(), half);
             QCOMPARE(item->category(), category);
             QCOMPARE(item->isResizable(), resizable.contains(item->typeName()));
+            QCOMPARE(item->toolTip(), item->typeName());
             QVERIFY(!item->isSelected());
         }
         QVERIFY(box.currentItem() == nullptr);

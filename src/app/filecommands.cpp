@@ -271,7 +271,10 @@ void MainWindow::onAbout()
 
 void MainWindow::onWebsite()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(WebsiteAddress)));
+    // Without a browser (or a desktop) the address is still worth knowing.
+    if (!QDesktopServices::openUrl(QUrl(QString::fromLatin1(WebsiteAddress))))
+        showStatus(QStringLiteral("No browser could be opened; the Vontrel website is at %1")
+                       .arg(QString::fromLatin1(WebsiteAddress)));
 }
 
 void MainWindow::onHelp() {}

@@ -1,6 +1,7 @@
 #include "mappackdialog.h"
 
 #include "dialogform.h"
+#include "difficultywidget.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -21,18 +22,19 @@ MapPackDialog::MapPackDialog(QWidget* parent)
     authorEdit = new QLineEdit(this);
     descriptionEdit = new QTextEdit(this);
     pointsEdit = numberEdit(100, 10000, this);
+    difficultyWidget = new DifficultyWidget(this, 0);
     visibleBox = new QCheckBox(QStringLiteral("visible"), this);
     unlockedBox = new QCheckBox(QStringLiteral("unlocked"), this);
     okButton = new QPushButton(QStringLiteral("Ok"), this);
     cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
 
-    // The difficulty row has a label and nothing to pick it with yet.
     mainLayout = new QGridLayout;
     mainLayout->addWidget(nameLabel, 0, 0);
     mainLayout->addWidget(nameEdit, 0, 1);
     mainLayout->addWidget(authorLabel, 1, 0);
     mainLayout->addWidget(authorEdit, 1, 1);
     mainLayout->addWidget(difficultyLabel, 2, 0);
+    mainLayout->addWidget(difficultyWidget, 2, 1);
     mainLayout->addWidget(pointsLabel, 4, 0);
     mainLayout->addWidget(pointsEdit, 4, 1);
     mainLayout->addWidget(visibleBox, 5, 1);
@@ -43,7 +45,7 @@ MapPackDialog::MapPackDialog(QWidget* parent)
     mainLayout->addLayout(buttonLayout, 8, 1);
 
     setLayout(mainLayout);
-    setWindowTitle(QStringLiteral("Map Properties"));
+    setWindowTitle(QStringLiteral("Create map pack"));
     setModal(true);
 }
 

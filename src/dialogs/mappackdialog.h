@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class DifficultyWidget;
 class QCheckBox;
 class QGridLayout;
 class QLabel;
@@ -28,6 +29,7 @@ public:
     QLineEdit* authorEdit = nullptr;
     QTextEdit* descriptionEdit = nullptr;
     QLineEdit* pointsEdit = nullptr;
+    DifficultyWidget* difficultyWidget = nullptr;
     QCheckBox* visibleBox = nullptr;
     QCheckBox* unlockedBox = nullptr;
     QPushButton* okButton = nullptr;

@@ -12,6 +12,7 @@ ToolItem::ToolItem(QWidget* box, int category, const QString& typeName, bool res
     , category_(category)
     , typeName_(typeName)
 {
+    setToolTip(typeName);
     const QString file = EntityTypes::imageFileFor(category, typeName);
     const QImage full = file.isEmpty() ? QImage() : QImage(file);
     // Scaled once here; painting draws the stored icon as it is.
