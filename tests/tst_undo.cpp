@@ -331,6 +331,27 @@ private slots:
         QCOMPARE(e->size().width(), step);
     }
 
+    void leftAndTopHandlesStopAtTheSmallestSize_data()
+    {
+        QTest::addColumn<bool>("left");
+        QTest::newRow("left handle") << true;
+        QTest::newRow("top handle") << false;
+    }
+
+    // Pulled past the opposite edge, the box keeps that edge and the
+    // smallest size; it once moved on, over its neighbour.
+    void leftAndTopHandlesStopAtTheSmallestSize()
+    {
+        QFETCH(bool, left);
+        Entity* box = place(QStringLiteral("Box"), QPoint(128, 128));
+        box->setSize(128, 128);
+        const QRect r = box->rect();
+        const QPoint grab = left ? QPoint(r.left() + 2, r.center().y()) : QPoint(r.center().x(), r.top() + 2);
+        driver->drag(grab, left ? QPoint(r.right() + 60, grab.y()) : QPoint(grab.x(), r.bottom() + 60));
+        QCOMPARE(box->rect().bottomRight(), r.bottomRight());
+        QCOMPARE(box->size(), left ? QSize(32, 128) : QSize(128, 32));
+    }
+
     void waterUndoGivesThePreviousSurfaceBack()
     {
         QVERIFY(!canvas->hasWater);

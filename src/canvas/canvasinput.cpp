@@ -273,19 +273,28 @@ void Canvas::resizeTo(QPoint p)
     auto keptHeight = [&] { return MapMath::clampToInt(qint64(H) + Y - t->pos().y()); };
     const int toX = MapMath::sub(p.x(), X);
     const int toY = MapMath::sub(p.y(), Y);
+    // A left or top edge stops where the size would fall below the smallest
+    // one (32, or one step): the opposite edge stays put rather than being pushed.
+    auto nearEdge = [](int to, int start, int length, int step) {
+        const qint64 opposite = qint64(start) + length;
+        const qint64 smallest = qMax(32, step);
+        return MapMath::clampToInt(qMin<qint64>(to, opposite - smallest));
+    };
+    const int left = nearEdge(p.x(), X, W, t->snapStep.width());
+    const int top = nearEdge(p.y(), Y, H, t->snapStep.height());
 
     switch (resizeHandle) {
     case HandleTopLeft:
-        t->setPosSnapped(p);
+        t->setPosSnapped(left, top);
         t->setSizeSnapped(keptWidth(), keptHeight());
         break;
     case HandleTopRight:
-        t->setPosSnapped(X, p.y());
+        t->setPosSnapped(X, top);
         t->setSizeSnapped(toX, keptHeight());
         break;
     case HandleBottomLeft:
         if (W >= 32) {
-            t->setPosSnapped(p.x(), Y);
+            t->setPosSnapped(left, Y);
             t->setSizeSnapped(keptWidth(), toY);
         }
         break;
@@ -294,7 +303,7 @@ void Canvas::resizeTo(QPoint p)
         break;
     case HandleLeft:
         if (W >= 32) {
-            t->setPosSnapped(p.x(), Y);
+            t->setPosSnapped(left, Y);
             t->setSizeSnapped(keptWidth(), H);
         }
         break;
@@ -302,7 +311,7 @@ void Canvas::resizeTo(QPoint p)
         t->setSizeSnapped(toX, H);
         break;
     case HandleTop:
-        t->setPosSnapped(X, p.y());
+        t->setPosSnapped(X, top);
         t->setSizeSnapped(W, keptHeight());
         break;
     case HandleBottom:
