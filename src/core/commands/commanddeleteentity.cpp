@@ -1,26 +1,9 @@
 #include "commanddeleteentity.h"
 
-#include "areaconstraintentity.h"
 #include "mapdocument.h"
 #include "dummyentity.h"
 #include "entity.h"
-#include "portalentity.h"
 #include "switchentity.h"
-
-namespace {
-
-// A portal's exit or a constraint's area is reached through entityAt, but it is
-// never listed: its first half owns it and is what gets deleted.
-Entity* listedHalf(Entity* e)
-{
-    if (auto* portal = dynamic_cast<PortalEntity*>(e); portal && portal->isSecondary && portal->partner())
-        return portal->partner();
-    if (auto* area = dynamic_cast<AreaConstraintEntity*>(e); area && area->isSecondary && area->partner())
-        return area->partner();
-    return e;
-}
-
-} // namespace
 
 CommandDeleteEntity::CommandDeleteEntity(MapDocument* document, const QVector<Entity*>& selection)
     : document(document)
@@ -30,7 +13,8 @@ CommandDeleteEntity::CommandDeleteEntity(MapDocument* document, const QVector<En
         // with its switch only. Listed here as well, undo would list it twice.
         if (!e || e->kind() == KindConnector)
             continue;
-        Entity* listed = listedHalf(e);
+        // A portal's exit or a constraint's area goes with its first half.
+        Entity* listed = MapDocument::listedEntry(e);
         // addEntity does not look for duplicates: an entity listed twice would be
         // put in the list twice by undo and destroyed twice with the map.
         if (!entities.contains(listed))

@@ -72,17 +72,6 @@ bool isWrittenObject(Entity* e)
     return kind == KindVontrel || kind == KindEntity || kind == KindImage;
 }
 
-// The entry of the list that a selected entity stands for: a portal's exit
-// or a constraint's area is listed through its first half.
-Entity* listedEntry(Entity* e)
-{
-    if (auto* portal = dynamic_cast<PortalEntity*>(e); portal && portal->isSecondary && portal->partner())
-        return portal->partner();
-    if (auto* area = dynamic_cast<AreaConstraintEntity*>(e); area && area->isSecondary && area->partner())
-        return area->partner();
-    return e;
-}
-
 // What a move of the selection acts on: the list, the entries that move
 // (the selected ones and the connectors of selected switches, which go with
 // their switches) and the selected objects themselves, whose "z" is set.
@@ -97,7 +86,7 @@ struct OrderMove {
         QSet<Entity*> chosen;
         for (Entity* e : selection) {
             if (e && e->kind() != KindConnector)
-                chosen.insert(listedEntry(e));
+                chosen.insert(MapDocument::listedEntry(e));
         }
         for (Entity* e : qAsConst(list)) {
             if (!chosen.contains(e))
@@ -153,8 +142,8 @@ struct OrderMove {
 
     // The list with the moving entries taken out and put back, in their
     // order, just behind or in front of the entry at `anchor` (-1: at the
-    // back or the front of the list). Unless `all`, only those on the far
-    // side of the anchor move.
+    // back or the front of the list). Unless `all`, only those that have to
+    // pass the anchor move.
     QVector<Entity*> movedTo(int anchor, bool inFront, bool all) const
     {
         QVector<Entity*> rest;
@@ -215,36 +204,22 @@ void MapDocument::sortEntities()
     entitiesChanged();
 }
 
-bool MapDocument::moveUp()
+// Up (towards the front) or down, past the nearest object beyond the
+// selection's rear (or front) end that the selection overlaps: the selected
+// entries on the near side of it go just past it.
+bool MapDocument::movePastNearest(bool up)
 {
     const OrderMove move(entities, selection);
     if (move.objects.isEmpty())
         return false;
-    // The nearest object in front of the rearmost selected one that the
-    // selection overlaps: the selected entries behind it go just in front of it.
-    const int rearmost = move.list.indexOf(move.objects.first());
-    for (int i = rearmost + 1; i < move.list.size(); ++i) {
+    const int step = up ? 1 : -1;
+    const int from = move.list.indexOf(up ? move.objects.first() : move.objects.last());
+    for (int i = from + step; i >= 0 && i < move.list.size(); i += step) {
         Entity* e = move.list.at(i);
         if (move.moving.contains(e) || !isWrittenObject(e) || !move.overlapsSelection(e))
             continue;
         const QString zText = standsFor(e)->attributes.value(zKey);
-        return applyOrder(*this, move, move.movedTo(i, true, false), layerValue(e), zText);
-    }
-    return false;
-}
-
-bool MapDocument::moveDown()
-{
-    const OrderMove move(entities, selection);
-    if (move.objects.isEmpty())
-        return false;
-    const int foremost = move.list.indexOf(move.objects.last());
-    for (int i = foremost - 1; i >= 0; --i) {
-        Entity* e = move.list.at(i);
-        if (move.moving.contains(e) || !isWrittenObject(e) || !move.overlapsSelection(e))
-            continue;
-        const QString zText = standsFor(e)->attributes.value(zKey);
-        return applyOrder(*this, move, move.movedTo(i, false, false), layerValue(e), zText);
+        return applyOrder(*this, move, move.movedTo(i, up, false), layerValue(e), zText);
     }
     return false;
 }
@@ -252,7 +227,7 @@ bool MapDocument::moveDown()
 // To the top, the selection takes the smallest layer of the map (larger is
 // further back), to the bottom the largest; all of it the same one, so that
 // it keeps its own order.
-bool MapDocument::moveToTop()
+bool MapDocument::moveToEnd(bool top)
 {
     const OrderMove move(entities, selection);
     if (move.objects.isEmpty())
@@ -262,27 +237,17 @@ bool MapDocument::moveToTop()
     for (Entity* e : move.list) {
         if (!hasLayer(e))
             continue;
-        z = first ? layerValue(e) : qMin(z, layerValue(e));
+        const double layer = layerValue(e);
+        z = first ? layer : top ? qMin(z, layer) : qMax(z, layer);
         first = false;
     }
-    return applyOrder(*this, move, move.movedTo(-1, true, true), z, layerText(z));
+    return applyOrder(*this, move, move.movedTo(-1, top, true), z, layerText(z));
 }
 
-bool MapDocument::moveToBottom()
-{
-    const OrderMove move(entities, selection);
-    if (move.objects.isEmpty())
-        return false;
-    double z = 0;
-    bool first = true;
-    for (Entity* e : move.list) {
-        if (!hasLayer(e))
-            continue;
-        z = first ? layerValue(e) : qMax(z, layerValue(e));
-        first = false;
-    }
-    return applyOrder(*this, move, move.movedTo(-1, false, true), z, layerText(z));
-}
+bool MapDocument::moveUp() { return movePastNearest(true); }
+bool MapDocument::moveDown() { return movePastNearest(false); }
+bool MapDocument::moveToTop() { return moveToEnd(true); }
+bool MapDocument::moveToBottom() { return moveToEnd(false); }
 
 // Like layerOf, without giving an entity that has no "z" an empty one.
 double MapDocument::layerValue(Entity* e)
@@ -295,6 +260,15 @@ double MapDocument::layerValue(Entity* e)
 bool MapDocument::hasLayer(Entity* e)
 {
     return isWrittenObject(standsFor(e));
+}
+
+Entity* MapDocument::listedEntry(Entity* e)
+{
+    if (auto* portal = dynamic_cast<PortalEntity*>(e); portal && portal->isSecondary && portal->partner())
+        return portal->partner();
+    if (auto* area = dynamic_cast<AreaConstraintEntity*>(e); area && area->isSecondary && area->partner())
+        return area->partner();
+    return e;
 }
 
 QVector<Entity*> MapDocument::selectedEntries() const

@@ -120,6 +120,8 @@ int MapDocument::addEntity(Entity* entity)
         return entities.size() - 1;
     }
     auto place = frontmostPlaceFor(layerValue(entity));
+    // Counted over the tail the scan passed, not the whole list again.
+    const int index = entities.size() - int(std::distance(place, entities.end()));
     place = entities.insert(place, entity);
     if (observer_)
         observer_->entityAreaChanged(entity);
@@ -129,7 +131,7 @@ int MapDocument::addEntity(Entity* entity)
             observer_->entityAreaChanged(sw->connector);
     }
     entitiesChanged();
-    return indexIn(entities, entity);
+    return index;
 }
 
 QLinkedList<Entity*>::iterator MapDocument::frontmostPlaceFor(double layer)

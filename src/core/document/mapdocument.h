@@ -163,6 +163,9 @@ public:
     // Whether the entity's place in the list follows its "z": objects and
     // the stand-ins of linked targets, not connectors.
     static bool hasLayer(Entity* e);
+    // The list entry that stands for e: a portal's exit or a constraint's area
+    // is listed through its first half; anything else is its own entry.
+    static Entity* listedEntry(Entity* e);
     // The list entries the selection stands for, connectors left out: what
     // the moves give a "z".
     QVector<Entity*> selectedEntries() const;
@@ -184,6 +187,8 @@ public:
 private:
     void destroyEntities();
     QLinkedList<Entity*>::iterator frontmostPlaceFor(double layer);
+    bool movePastNearest(bool up);
+    bool moveToEnd(bool top);
 
     DocumentObserver* observer_ = nullptr;
     MapProperties properties_;
