@@ -9,7 +9,6 @@
 #include "mapformat.h"
 #include "mapmath.h"
 #include "portalentity.h"
-#include "prefetch.h"
 #include "spatialindex.h"
 #include "switchentity.h"
 
@@ -155,20 +154,16 @@ void Canvas::showContent()
 void Canvas::selectInRubberBand()
 {
     document_->clearSelection();
+    ensureIndexed();
     const QRect band = rubberBand.normalized();
-    // Only entities the band touches can lie inside it; the index hands them
-    // over in drawing order.
-    const QVector<int> ids = listedIn(band);
-    selection.reserve(ids.size());
-    for (int k = 0; k < ids.size(); ++k) {
-        if (k + PrefetchAhead < ids.size())
-            prefetchObject(ordered.at(ids.at(k + PrefetchAhead)));
-        Entity* e = ordered.at(ids.at(k));
-        if (e && band.contains(e->rect())) {
-            e->setSelected(true);
-            selection.append(e);
-        }
+    // A pass over the indexed rectangles costs less than asking the index for
+    // a band that may span the map, and finds them in drawing order.
+    QVector<Entity*> inBand;
+    for (int id = 0; id < orderedRects.size(); ++id) {
+        if (band.contains(orderedRects.at(id)))
+            inBand.append(ordered.at(id));
     }
+    document_->setSelection(std::move(inBand));
 }
 
 Entity* Canvas::entityAt(QPoint p)

@@ -231,6 +231,9 @@ private:
 
     std::unique_ptr<SpatialIndex> index;
     QVector<Entity*> ordered; // `entities` as indexed; an id is a place in it
+    // Each id's rect() as indexed (null for an empty place): the rubber band
+    // tests a whole map's worth of them without touching the entities.
+    QVector<QRect> orderedRects;
     // Ids beyond the first (Entity::listedId) of an entity listed more than once.
     QMultiHash<Entity*, int> repeatedIds;
     QMultiHash<Entity*, Entity*> dummiesOf; // target -> listed dummies standing for it

@@ -120,6 +120,7 @@ void Canvas::entityDestroyed(Entity* entity)
         updateMapArea(index->bounds(id));
         index->remove(id);
         ordered[id] = nullptr;
+        orderedRects[id] = QRect();
         orderChanged = true;
     });
     repeatedIds.remove(entity);
@@ -203,6 +204,7 @@ void Canvas::unlist()
             e->listedId = -1;
     }
     ordered.clear();
+    orderedRects.clear();
     repeatedIds.clear();
     dummiesOf.clear();
 }
@@ -243,10 +245,12 @@ void Canvas::rebuildIndex()
             dummiesOf.insert(target, e);
     }
     index->reserve(ordered.size());
+    orderedRects.resize(ordered.size());
     PaintedBounds areas;
     for (int id = 0; id < ordered.size(); ++id) {
         indexedAreas(ordered.at(id), areas);
         index->insert(id, areas);
+        orderedRects[id] = ordered.at(id)->rect();
     }
     changedEntities.clear();
     orderChanged = false;
@@ -282,6 +286,7 @@ void Canvas::reindexChanged()
         updateMapArea(index->bounds(id));
         indexedAreas(e, areas);
         index->insert(id, areas);
+        orderedRects[id] = e->rect();
         updateMapArea(index->bounds(id));
     }
 }

@@ -9,6 +9,7 @@
 #include "mapmath.h"
 #include "mapreader.h"
 #include "portalentity.h"
+#include "prefetch.h"
 #include "switchentity.h"
 
 #include <QDomDocument>
@@ -455,12 +456,16 @@ void MapDocument::selectOnly(Entity* entity)
     }
 }
 
-void MapDocument::setSelection(const QVector<Entity*>& list)
+void MapDocument::setSelection(QVector<Entity*> list)
 {
     clearSelection();
-    for (Entity* e : list) {
-        e->setSelected(true);
-        selection.append(e);
+    selection = std::move(list);
+    // A rubber band over a huge map selects every entity: ask for their
+    // memory ahead rather than wait on each in turn.
+    for (int k = 0; k < selection.size(); ++k) {
+        if (k + PrefetchAhead < selection.size())
+            prefetchObject(selection.at(k + PrefetchAhead));
+        selection.at(k)->setSelected(true);
     }
 }
 

@@ -101,7 +101,7 @@ public:
 
     // Selection
     void selectOnly(Entity* entity);
-    void setSelection(const QVector<Entity*>& list);
+    void setSelection(QVector<Entity*> list);
     void clearSelection();
 
     // Properties. Save writes propertiesToSave(): today's date and the next
