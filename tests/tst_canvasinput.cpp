@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
@@ -721,6 +722,47 @@ private slots:
         QApplication::sendEvent(canvas, &back);
         QCOMPARE(Canvas::scale(), 1.0);
         QCOMPARE(canvas->pos(), QPoint(-240, -120));
+    }
+
+    void handlesKeepTheirSizeOnScreenAcrossZooms()
+    {
+        auto wheel = [&](int notches) {
+            const QPoint at(200, 200);
+            for (int i = 0; i < qAbs(notches); ++i) {
+                QWheelEvent event(QPointF(at), QPointF(canvas->mapToGlobal(at)), QPoint(),
+                                  QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
+                QApplication::sendEvent(canvas, &event);
+            }
+        };
+        place(QStringLiteral("Entities"), QStringLiteral("Box"), QPoint(100, 100));
+        const QString file = QDir::current().filePath(QStringLiteral("box.xml"));
+        QVERIFY(window->saveToFile(file, true));
+        // Opened while zoomed out, the box's handles were once placed for that zoom and kept.
+        wheel(-22);
+        QCOMPARE(Canvas::scale(), 0.1);
+        QVERIFY(window->loadFromFile(file));
+        wheel(22);
+        QCOMPARE(Canvas::scale(), 1.0);
+        canvas->showContent();
+        Entity* box = canvas->entities.first();
+        const QPoint corner = box->pos();
+        driver->click(corner + QPoint(32, 32));
+        QCOMPARE(canvas->selection, QVector<Entity*>{box});
+        // 12 pixels at zoom 1: the corner handle ends there, and the middle is the box's own.
+        QCOMPARE(box->handleAt(corner + QPoint(11, 11)), int(HandleTopLeft));
+        QCOMPARE(box->handleAt(corner + QPoint(12, 12)), int(HandleNone));
+        driver->drag(corner + QPoint(32, 32), corner + QPoint(52, 42));
+        QCOMPARE(box->rect(), QRect(corner + QPoint(20, 10), QSize(64, 64)));
+
+        // Zoomed out with the box selected, the handles grow in map units to stay 12 pixels.
+        wheel(-12);
+        const double s = Canvas::scale();
+        const int side = int(12.0 / s);
+        QVERIFY(side > 12);
+        const QPoint moved = box->pos();
+        QCOMPARE(box->handleAt(moved + QPoint(side - 1, side - 1)), int(HandleTopLeft));
+        QCOMPARE(box->handleAt(moved + QPoint(side, side)), int(HandleNone));
     }
 
     void middleButtonPansTheCanvas()

@@ -478,6 +478,9 @@ void Canvas::wheelEvent(QWheelEvent* event)
 
     // Scaling the offset keeps the map point at the viewport's top-left corner in place.
     move(int(x() / s * zoom), int(y() / s * zoom));
+    // Handles keep their size on screen, so what the selection paints changes.
+    for (Entity* e : qAsConst(selection))
+        entityChanged(e);
     update();
 }
 

@@ -305,6 +305,7 @@ int Entity::handleAt(QPoint p)
         order = endHandles;
         count = 2;
     }
+    handlesAtCurrentZoom();
     for (int i = 0; i < count; ++i) {
         if (handles[order[i]].contains(p))
             return order[i];
@@ -339,6 +340,20 @@ int Entity::handleSize()
 
 void Entity::updateHandles()
 {
+    placeHandles();
+    // Every change of position or size ends here.
+    changed();
+}
+
+void Entity::handlesAtCurrentZoom()
+{
+    if (handlesScale != MapRenderer::scale())
+        placeHandles();
+}
+
+void Entity::placeHandles()
+{
+    handlesScale = MapRenderer::scale();
     const int s = handleSize();
     // 64-bit first: positions read from a file may lie at the limits of int.
     const qint64 x = position.x();
@@ -358,8 +373,6 @@ void Entity::updateHandles()
     handles[HandleRight] = square(x + w - s, y + h / 2 - s / 2);
     handles[HandleTop] = square(x + w / 2 - s / 2, y);
     handles[HandleBottom] = square(x + w / 2 - s / 2, y + h - s);
-    // Every change of position or size ends here.
-    changed();
 }
 
 void Entity::changed()
@@ -400,6 +413,7 @@ void Entity::addSelectionBounds(PaintedBounds& painted)
 {
     if (!selected)
         return;
+    handlesAtCurrentZoom();
     const QRect r = rect();
     // The frame's pen reaches one unit past the rectangle.
     const QRect around = spanOf(qint64(r.left()) - 1, qint64(r.top()) - 1, qint64(r.left()) + size_.width() + 1,
@@ -453,6 +467,7 @@ void Entity::paintHandles(QPainter* painter)
     painter->setPen(framePen);
     if (!selected)
         return;
+    handlesAtCurrentZoom();
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(rect());
     auto fillHandle = [&](int code) { painter->fillRect(handles[code], fill); };

@@ -153,6 +153,9 @@ public:
     int direction = 0;
     int oneTime = 0;
     QRect handles[8];
+    // The zoom the handles were placed at: they are placed again before use
+    // once the zoom has changed, so that they keep their size on screen.
+    double handlesScale = 0;
 
     // The part of the map, in map units, that painter can still reach and the
     // paint window takes in.
@@ -201,4 +204,6 @@ protected:
 private:
     void init(const QString& typeName, int kind, QPoint position, bool resizable,
               bool resizableHorizontally, bool resizableVertically);
+    void placeHandles();
+    void handlesAtCurrentZoom();
 };
