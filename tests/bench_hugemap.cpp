@@ -7,6 +7,7 @@
 #include "canvas.h"
 #include "entity.h"
 #include "mainwindow.h"
+#include "mapview.h"
 #include "mapfile.h"
 #include "portalentity.h"
 #include "switchentity.h"

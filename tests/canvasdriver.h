@@ -8,6 +8,7 @@
 #include "canvas.h"
 #include "entity.h"
 #include "mainwindow.h"
+#include "mapview.h"
 #include "toolbox.h"
 #include "toolitem.h"
 
@@ -28,9 +29,8 @@ public:
     // Window coordinates of a map point at the current zoom.
     QPoint windowPoint(QPoint mapPoint) const
     {
-        const double s = Canvas::scale();
-        const QPoint pixel(qRound(mapPoint.x() * s), qRound(mapPoint.y() * s));
-        return canvas->mapTo(window, pixel);
+        const QPointF pixel = canvas->pixelOf(QPointF(mapPoint));
+        return canvas->mapTo(window, QPoint(qRound(pixel.x()), qRound(pixel.y())));
     }
 
     void press(QPoint p, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {})

@@ -12,11 +12,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
+#include <QLineF>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
 #include <QTimer>
 #include <QWheelEvent>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -89,6 +92,18 @@ class TestCanvasInput : public QObject
         if (window->useGridAction->isChecked() != on)
             window->useGridAction->trigger();
         QCOMPARE(canvas->useGrid(), on);
+    }
+
+    // Wheel notches (up when positive) at a point of the canvas's parent.
+    void wheel(QPoint at, int notches)
+    {
+        for (int i = 0; i < qAbs(notches); ++i) {
+            const QPoint local = at - canvas->pos();
+            QWheelEvent event(QPointF(local), QPointF(canvas->mapToGlobal(local)), QPoint(),
+                              QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(canvas, &event);
+        }
     }
 
     Entity* place(const QString& tab, const QString& type, QPoint p)
@@ -685,12 +700,14 @@ private slots:
         QTest::addColumn<int>("notches");
         QTest::addColumn<QString>("status");
         QTest::addColumn<double>("zoom");
-        QTest::newRow("up at 1 stays at 1") << 1 << "scale=1" << 1.0;
-        QTest::newRow("one down") << -1 << "scale=0.958333" << 23.0 / 24;
-        QTest::newRow("two down") << -2 << "scale=0.916667" << 22.0 / 24;
-        QTest::newRow("21 down") << -21 << "scale=0.125" << 3.0 / 24;
-        QTest::newRow("22 down is clamped") << -22 << "scale=0.1" << 0.1;
-        QTest::newRow("30 down stays clamped") << -30 << "scale=0.1" << 0.1;
+        // Four notches double or halve the zoom, from 0.1 up to 8.
+        QTest::newRow("one up") << 1 << "scale=1.18921" << std::pow(2.0, 0.25);
+        QTest::newRow("one down") << -1 << "scale=0.840896" << std::pow(2.0, -0.25);
+        QTest::newRow("four down") << -4 << "scale=0.5" << 0.5;
+        QTest::newRow("twelve up") << 12 << "scale=8" << 8.0;
+        QTest::newRow("13 up stays at 8") << 13 << "scale=8" << 8.0;
+        QTest::newRow("13 down") << -13 << "scale=0.105112" << std::pow(2.0, -3.25);
+        QTest::newRow("14 down is clamped") << -14 << "scale=0.1" << 0.1;
     }
 
     void wheelZoom()
@@ -698,51 +715,150 @@ private slots:
         QFETCH(int, notches);
         QFETCH(QString, status);
         QFETCH(double, zoom);
-        const QPoint at(200, 200);
-        for (int i = 0; i < qAbs(notches); ++i) {
-            QWheelEvent wheel(QPointF(at), QPointF(canvas->mapToGlobal(at)), QPoint(), QPoint(0, notches > 0 ? 120 : -120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(canvas, &wheel);
-        }
+        wheel(QPoint(200, 200), notches);
         QVERIFY(qAbs(Canvas::scale() - zoom) < 1e-9);
         QCOMPARE(window->statusLabel->text(), status);
     }
 
-    void wheelZoomKeepsTheTopLeftMapPoint()
+    void zoomKeepsTheMapPointUnderThePointer_data()
     {
-        canvas->move(-240, -120);
-        QWheelEvent wheel(QPointF(200, 200), QPointF(canvas->mapToGlobal(QPoint(200, 200))), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(canvas, &wheel);
-        // -240 and -120 times 1 - 120/2880, in floating point, truncated toward zero.
-        QCOMPARE(canvas->pos(), QPoint(int(-240 * (1 - 120 / 2880.0)), int(-120 * (1 - 120 / 2880.0))));
-        QCOMPARE(canvas->pos(), QPoint(-230, -115));
-        QWheelEvent back(QPointF(200, 200), QPointF(canvas->mapToGlobal(QPoint(200, 200))), QPoint(), QPoint(0, 120),
-                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(canvas, &back);
+        QTest::addColumn<double>("from");
+        QTest::addColumn<int>("notches");
+        QTest::addColumn<QPoint>("pointer");
+        const QList<QPoint> pointers{{200, 200}, {10, 400}, {480, 20}, {333, 251}};
+        const QList<QPair<double, int>> steps{{1.0, -1}, {1.0, 3}, {0.1, 1}, {0.1, 25}, {0.5, -4},
+                                              {2.0, 4}, {8.0, -1}, {8.0, -12}, {3.0, 2}};
+        for (const auto& step : steps) {
+            for (const QPoint& pointer : pointers) {
+                QTest::addRow("from %g by %d at %d,%d", step.first, step.second, pointer.x(), pointer.y())
+                    << step.first << step.second << pointer;
+            }
+        }
+    }
+
+    void zoomKeepsTheMapPointUnderThePointer()
+    {
+        QFETCH(double, from);
+        QFETCH(int, notches);
+        QFETCH(QPoint, pointer);
+        canvas->zoomTo(from, QPointF(0, 0));
+        canvas->centreOn(QPointF(3500, 3500));
+        QWidget* viewport = canvas->parentWidget();
+        auto underPointer = [&] {
+            return QPointF(canvas->origin()) + QPointF(pointer - canvas->pos()) / Canvas::scale();
+        };
+        const QPointF held = underPointer();
+        wheel(pointer, notches);
+        const QPointF at = canvas->pixelOf(held) + QPointF(canvas->pos());
+        QVERIFY2(QLineF(at, QPointF(pointer)).length() <= 1.0,
+                 qPrintable(QStringLiteral("the map point moved to %1,%2 in the view").arg(at.x()).arg(at.y())));
+        QVERIFY(viewport->rect().contains(pointer));
+    }
+
+    void zoomEntriesAndTheirKeys()
+    {
+        place(QStringLiteral("Entities"), QStringLiteral("Box"), QPoint(100, 100));
+        place(QStringLiteral("Entities"), QStringLiteral("Box"), QPoint(400, 300));
+        QCOMPARE(canvas->entities.size(), 2);
+        canvas->centreOn(QPointF(1000, 1000));
+        const QPointF centre = canvas->viewCentre();
+        // Ctrl+Plus and Ctrl+Minus step through the usual zooms about the view's centre.
+        QTest::keyClick(canvas, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(Canvas::scale(), 1.5);
+        QVERIFY(QLineF(canvas->viewCentre(), centre).length() <= 1.0);
+        QTest::keyClick(canvas, Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(canvas, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(Canvas::scale(), 0.75);
+        QVERIFY(QLineF(canvas->viewCentre(), centre).length() <= 2.0);
+        QTest::keyClick(canvas, Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(Canvas::scale(), 1.0);
-        QCOMPARE(canvas->pos(), QPoint(-240, -120));
+        // Fit map: both boxes in view, as large as the view lets them be.
+        QTest::keyClick(canvas, Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier);
+        const QRectF viewport(canvas->parentWidget()->rect());
+        QRectF shownContent;
+        for (Entity* e : qAsConst(canvas->entities)) {
+            const QRectF shown(canvas->pixelOf(e->rect().topLeft()) + QPointF(canvas->pos()),
+                               QSizeF(e->size()) * Canvas::scale());
+            QVERIFY2(viewport.contains(shown), qPrintable(e->typeName() + " is out of view"));
+            shownContent = shownContent.united(shown);
+        }
+        QVERIFY(shownContent.width() >= viewport.width() * 0.9 || shownContent.height() >= viewport.height() * 0.9);
+    }
+
+    void viewKeepsItsCentreWhenTheWindowChanges()
+    {
+        canvas->centreOn(QPointF(2000, 1800));
+        const QPointF centre = canvas->viewCentre();
+        auto keptCentre = [&](const char* what) {
+            QApplication::processEvents();
+            QVERIFY2(QLineF(canvas->viewCentre(), centre).length() <= 1.0,
+                     qPrintable(QStringLiteral("%1: the centre moved to %2,%3")
+                                    .arg(QLatin1String(what)).arg(canvas->viewCentre().x()).arg(canvas->viewCentre().y())));
+        };
+        window->resize(window->width() + 160, window->height() + 90);
+        keptCentre("wider and taller");
+        window->resize(window->width() - 300, window->height() - 120);
+        keptCentre("narrower and lower");
+        QDockWidget* dock = window->findChildren<QDockWidget*>().first();
+        dock->setFloating(true);
+        keptCentre("palette undocked");
+        dock->setFloating(false);
+        keptCentre("palette docked");
+    }
+
+    void objectsLeftOfTheOriginAreReached()
+    {
+        const QByteArray map = "<Map>\n <Vontrels/>\n <Entities>\n"
+                               "  <Box x=\"-3000\" y=\"-200\" width=\"64\" height=\"64\" seed=\"5\" z=\"60\"/>\n"
+                               "  <Box x=\"400\" y=\"300\" width=\"64\" height=\"64\" seed=\"6\" z=\"60\"/>\n"
+                               " </Entities>\n <Images/>\n</Map>\n";
+        const QString file = QDir::current().filePath(QStringLiteral("west.xml"));
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(map);
+        }
+        QVERIFY(window->loadFromFile(file));
+        Entity* west = nullptr;
+        for (Entity* e : qAsConst(canvas->entities)) {
+            if (!west || e->pos().x() < west->pos().x())
+                west = e;
+        }
+        QVERIFY(west->pos().x() < 0);
+        QVERIFY(canvas->origin().x() < west->pos().x());
+        // Shown: scrolled to, its pixels are the box's.
+        canvas->centreOn(QRectF(west->rect()).center());
+        const QPointF pixel = canvas->pixelOf(QRectF(west->rect()).center());
+        QVERIFY(canvas->visibleRegion().contains(pixel.toPoint()));
+        QVERIFY(TestSupport::pixelAt(canvas, pixel.toPoint()) != QColor(Qt::white));
+        // Selected and moved by the mouse.
+        const QPoint start = west->pos();
+        driver->click(start + QPoint(32, 32));
+        QCOMPARE(canvas->selection, QVector<Entity*>{west});
+        driver->drag(start + QPoint(32, 32), start + QPoint(52, 42));
+        QCOMPARE(west->pos(), start + QPoint(20, 10));
+        // Undone, the map saves as it does when nobody has looked at it.
+        driver->key(QKeySequence::Undo);
+        const QString visited = QDir::current().filePath(QStringLiteral("visited.xml"));
+        QVERIFY(window->saveToFile(visited, false));
+        QVERIFY(window->loadFromFile(file));
+        const QString untouched = QDir::current().filePath(QStringLiteral("untouched.xml"));
+        QVERIFY(window->saveToFile(untouched, false));
+        QFile a(visited), b(untouched);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), b.readAll());
     }
 
     void handlesKeepTheirSizeOnScreenAcrossZooms()
     {
-        auto wheel = [&](int notches) {
-            const QPoint at(200, 200);
-            for (int i = 0; i < qAbs(notches); ++i) {
-                QWheelEvent event(QPointF(at), QPointF(canvas->mapToGlobal(at)), QPoint(),
-                                  QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
-                                  Qt::NoScrollPhase, false);
-                QApplication::sendEvent(canvas, &event);
-            }
-        };
         place(QStringLiteral("Entities"), QStringLiteral("Box"), QPoint(100, 100));
         const QString file = QDir::current().filePath(QStringLiteral("box.xml"));
         QVERIFY(window->saveToFile(file, true));
         // Opened while zoomed out, the box's handles were once placed for that zoom and kept.
-        wheel(-22);
+        wheel(QPoint(200, 200), -14);
         QCOMPARE(Canvas::scale(), 0.1);
         QVERIFY(window->loadFromFile(file));
-        wheel(22);
+        QTest::keyClick(canvas, Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(Canvas::scale(), 1.0);
         canvas->showContent();
         Entity* box = canvas->entities.first();
@@ -756,7 +872,7 @@ private slots:
         QCOMPARE(box->rect(), QRect(corner + QPoint(20, 10), QSize(64, 64)));
 
         // Zoomed out with the box selected, the handles grow in map units to stay 12 pixels.
-        wheel(-12);
+        wheel(QPoint(200, 200), -2);
         const double s = Canvas::scale();
         const int side = int(12.0 / s);
         QVERIFY(side > 12);
@@ -767,9 +883,12 @@ private slots:
 
     void middleButtonPansTheCanvas()
     {
+        // Away from the canvas's edges, where the scroll bars stop the view.
+        canvas->centreOn(QPointF(2000, 2000));
         const QPoint start = canvas->pos();
         // Window coordinates, since the canvas moves under the pointer.
-        const QPoint origin = driver->windowPoint(QPoint(200, 200));
+        QWidget* viewport = canvas->parentWidget();
+        const QPoint origin = viewport->mapTo(window.get(), viewport->rect().center());
         QTest::mousePress(window->windowHandle(), Qt::MiddleButton, {}, origin);
         QVERIFY(canvas->panning);
         QTest::mouseMove(window->windowHandle(), origin + QPoint(30, 20));

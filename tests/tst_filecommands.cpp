@@ -5,6 +5,7 @@
 #include "commandaddentity.h"
 #include "entity.h"
 #include "mainwindow.h"
+#include "mapview.h"
 #include "mappropertiesdialog.h"
 #include "testsupport.h"
 

@@ -1,5 +1,6 @@
 #include "canvas.h"
 #include "mainwindow.h"
+#include "mapview.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -89,7 +90,8 @@ private slots:
                            "Move to top", "Move to Bottom", "-", "Mirror Horizontally", "Mirror Vertically", "-",
                            "Object Properties", "Map Properties"};
         QTest::newRow("View") << "&View"
-            << QStringList{"Show grid", "Use grid", "Snap right", "Snap Bottom", "[Grid size]"};
+            << QStringList{"Show grid", "Use grid", "Snap right", "Snap Bottom", "[Grid size]", "-",
+                           "Zoom in", "Zoom out", "Actual size", "Fit map"};
         QTest::newRow("Help") << "?"
             << QStringList{"Help contents\tF1", "-", "Vontrel Website", "-", "About"};
     }
@@ -125,11 +127,32 @@ private slots:
         QCOMPARE(window.canvas->gridSize(), 16);
     }
 
-    void onlyTheTestRunHasAShortcutAndOnlyTogglesAreCheckable()
+    void menusShowTheirShortcutsAndOnlyTogglesAreCheckable()
     {
         auto scratch = TestSupport::enterScratchWorkdir();
         MainWindow window;
         const QStringList checkable{"Show grid", "Use grid", "Snap right", "Snap Bottom", "16 x 16", "32 x 32", "64 x 64"};
+        // Each entry's keys; the entries not named have none.
+        const QHash<QString, QStringList> keys{
+            {"New map", {"Ctrl+N"}},
+            {"Open map", {"Ctrl+O"}},
+            {"Save map", {"Ctrl+S"}},
+            {"Save map as....", {"Ctrl+Shift+S"}},
+            {"Test Run\tCtrl+T", {"Ctrl+T"}},
+            {"&Quit", {"Ctrl+Q"}},
+            {"Undo", {"Ctrl+Z"}},
+            {"Redo", {"Ctrl+Y", "Ctrl+Shift+Z"}},
+            {"Copy", {"Ctrl+C"}},
+            {"Cut", {"Ctrl+X"}},
+            {"Paste", {"Ctrl+V"}},
+            {"Duplicate", {"Ctrl+D"}},
+            {"Delete", {"Del"}},
+            {"Help contents\tF1", {"F1"}},
+            {"Zoom in", {"Ctrl++"}},
+            {"Zoom out", {"Ctrl+-"}},
+            {"Actual size", {"Ctrl+0"}},
+            {"Fit map", {"Ctrl+Shift+0"}},
+        };
         QList<QAction*> menuActions;
         std::function<void(QMenu*)> collect = [&](QMenu* menu) {
             for (QAction* action : menu->actions()) {
@@ -141,16 +164,18 @@ private slots:
         };
         for (QAction* top : window.menuBar()->actions())
             collect(top->menu());
-        int seen = 0;
+        QStringList withKeys;
         for (QAction* action : menuActions) {
-            ++seen;
-            // The canvas answers the standard keys; only the test run's Ctrl+T,
-            // which is none of them, is a shortcut of its action.
-            const QKeySequence expected = action->text() == QLatin1String("Test Run\tCtrl+T")
-                                              ? QKeySequence(Qt::CTRL + Qt::Key_T)
-                                              : QKeySequence();
-            QVERIFY2(action->shortcut() == expected,
-                     qPrintable(action->text() + " has the shortcut " + action->shortcut().toString()));
+            QStringList shortcuts;
+            for (const QKeySequence& sequence : action->shortcuts())
+                shortcuts << sequence.toString(QKeySequence::PortableText);
+            const QStringList expected = keys.value(action->text());
+            for (const QString& key : expected)
+                QVERIFY2(shortcuts.contains(key), qPrintable(action->text() + " lacks " + key + ", has " + shortcuts.join(", ")));
+            if (expected.isEmpty())
+                QVERIFY2(shortcuts.isEmpty(), qPrintable(action->text() + " has " + shortcuts.join(", ")));
+            else
+                withKeys << action->text();
             QCOMPARE(action->isCheckable(), checkable.contains(action->text()));
             // Undo, Redo and the mirrors wait for something to act on.
             const QList<QAction*> waiting{window.undoAction, window.redoAction, window.mirrorHorizontallyAction,
@@ -158,7 +183,7 @@ private slots:
             if (!waiting.contains(action))
                 QVERIFY2(action->isEnabled(), qPrintable(action->text() + " must be enabled"));
         }
-        QCOMPARE(seen, 34);
+        QCOMPARE(withKeys.size(), keys.size());
     }
 
     void viewTogglesReachTheCanvas()
@@ -196,15 +221,18 @@ private slots:
         }
     }
 
-    void canvasSitsInScrollAreaWithoutScrollBars()
+    void canvasSitsInScrollAreaWithScrollBars()
     {
         auto scratch = TestSupport::enterScratchWorkdir();
         auto window = TestSupport::showMainWindow();
         QCOMPARE(window->centralWidget(), window->scrollArea);
         QCOMPARE(window->scrollArea->widget(), window->canvas);
-        QCOMPARE(window->scrollArea->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(window->scrollArea->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(window->scrollArea->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(window->scrollArea->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        // The map's layout at zoom 1, larger than the view: both bars show.
         QCOMPARE(window->canvas->size(), QSize(7000, 7000));
+        QVERIFY(window->scrollArea->horizontalScrollBar()->isVisible());
+        QVERIFY(window->scrollArea->verticalScrollBar()->isVisible());
         QCOMPARE(window->canvas->host, static_cast<CanvasHost*>(window.get()));
         QCOMPARE(window->canvas->document(), &window->document);
     }

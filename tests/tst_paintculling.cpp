@@ -5,6 +5,7 @@
 #include "canvasdriver.h"
 #include "entity.h"
 #include "mainwindow.h"
+#include "mapview.h"
 #include "switchentity.h"
 #include "testsupport.h"
 
@@ -180,7 +181,8 @@ class TestPaintCulling : public QObject
     // updates of a drag produce them, plus the larger views.
     QList<QRect> viewsAt(double zoom)
     {
-        const int extent = int(7100 * zoom);
+        // Zoomed in, the canvas of a fixed 7000 pixels shows the map's top-left part.
+        const int extent = qMin(7000, int(7100 * zoom));
         const int step = zoom < 1 ? 61 : 347;
         QList<QRect> views;
         for (int y = 0; y < extent; y += step) {
@@ -189,7 +191,12 @@ class TestPaintCulling : public QObject
         }
         views << QRect(0, 0, 1280, 800) << QRect(5720, 6200, 1280, 800) << QRect(0, 0, 7000, 7000).intersected(QRect(0, 0, extent, extent))
               << QRect(int(960 * zoom), int(960 * zoom), 90, 90) << QRect(int(3000 * zoom), int(3000 * zoom), 7, 700);
-        return views;
+        QList<QRect> onCanvas;
+        for (const QRect& view : qAsConst(views)) {
+            if (view.right() < 7000 && view.bottom() < 7000)
+                onCanvas << view;
+        }
+        return onCanvas;
     }
 
 private slots:
@@ -218,6 +225,8 @@ private slots:
         QTest::newRow("zoom 0.1") << 0.1 << true << false;
         QTest::newRow("zoom 0.1, selection and handles") << 0.1 << true << true;
         QTest::newRow("zoom 0.55, selection and handles") << 0.55 << false << true;
+        QTest::newRow("zoom 2, selection and handles") << 2.0 << true << true;
+        QTest::newRow("zoom 8, selection and handles") << 8.0 << true << true;
     }
 
     void viewsMatchAFullRepaint()
@@ -242,6 +251,8 @@ private slots:
         QTest::newRow("zoom 1") << 1.0;
         QTest::newRow("zoom 0.55") << 0.55;
         QTest::newRow("zoom 0.2") << 0.2;
+        QTest::newRow("zoom 2") << 2.0;
+        QTest::newRow("zoom 8") << 8.0;
     }
 
     // A repaint that covers only the outermost pixels of a picture, a box or

@@ -81,8 +81,8 @@ void MainWindow::newMap()
     createMapPropertiesDialog();
     setCurrentFile(QString());
     markClean();
-    // A new map starts where the editor starts: at the canvas's top-left corner.
-    canvas->move(0, 0);
+    // A new map starts where the editor starts: at the map's origin.
+    canvas->showContent();
     updateUndoRedo();
 }
 
@@ -197,7 +197,6 @@ bool MainWindow::saveToFile(const QString& fileName, bool updateCurrent)
 bool MainWindow::loadFromFile(const QString& fileName)
 {
     // Only a file that was read whole replaces the open map.
-    document.setLayoutSize(canvas->size());
     if (!mapFile.load(fileName, document)) {
         reportFileError(QStringLiteral("The map file %1 could not be opened.\n\n%2")
                             .arg(shownName(fileName), mapFile.error().describe()));

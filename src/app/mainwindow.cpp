@@ -6,6 +6,7 @@
 #include "dummyentity.h"
 #include "entity.h"
 #include "mappropertiesdialog.h"
+#include "mapview.h"
 #include "toolbox.h"
 
 #include <QAction>
@@ -16,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QScrollArea>
 #include <QStatusBar>
 
 MainWindow::MainWindow(QWidget* parent)
@@ -31,13 +31,11 @@ MainWindow::MainWindow(QWidget* parent)
     statusLabel = new QLabel(statusBar());
     statusBar()->addPermanentWidget(statusLabel, 1);
 
-    scrollArea = new QScrollArea(this);
+    scrollArea = new MapView(this);
     scrollArea->viewport()->installEventFilter(this);
     canvas = new Canvas(scrollArea, &document);
     canvas->host = this;
-    scrollArea->setWidget(canvas);
-    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea->setCanvas(canvas);
     canvas->show();
     setCentralWidget(scrollArea);
 
@@ -93,6 +91,10 @@ void MainWindow::createActions()
     useGridAction = makeAction(QStringLiteral("Use grid"));
     snapRightAction = makeAction(QStringLiteral("Snap right"));
     snapBottomAction = makeAction(QStringLiteral("Snap Bottom"));
+    zoomInAction = makeAction(QStringLiteral("Zoom in"));
+    zoomOutAction = makeAction(QStringLiteral("Zoom out"));
+    actualSizeAction = makeAction(QStringLiteral("Actual size"));
+    fitMapAction = makeAction(QStringLiteral("Fit map"));
     for (QAction* toggle : {showGridAction, useGridAction, snapRightAction, snapBottomAction})
         toggle->setCheckable(true);
     snapBottomAction->setChecked(true);
@@ -110,10 +112,7 @@ void MainWindow::createActions()
     websiteAction = makeAction(QStringLiteral("Vontrel Website"));
     aboutAction = makeAction(QStringLiteral("About"));
 
-    // The canvas answers the standard keys itself, and the texts after a tab
-    // only show them in the menus. Ctrl+T is no standard key: the test run
-    // holds it as a shortcut of its own, so it works wherever the focus is.
-    testAction->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_T));
+    setShortcuts();
     auto bind = [this](QAction* action, void (MainWindow::*slot)()) {
         connect(action, &QAction::triggered, this, slot);
     };
@@ -147,8 +146,52 @@ void MainWindow::createActions()
     bind(grid32Action, &MainWindow::onGridSize);
     bind(grid64Action, &MainWindow::onGridSize);
     bind(helpAction, &MainWindow::onHelp);
+    connect(zoomInAction, &QAction::triggered, this, [this] { canvas->zoomIn(); });
+    connect(zoomOutAction, &QAction::triggered, this, [this] { canvas->zoomOut(); });
+    connect(actualSizeAction, &QAction::triggered, this, [this] { canvas->zoomToActualSize(); });
+    connect(fitMapAction, &QAction::triggered, this, [this] { canvas->fitMap(); });
     bind(websiteAction, &MainWindow::onWebsite);
     bind(aboutAction, &MainWindow::onAbout);
+}
+
+void MainWindow::setShortcuts()
+{
+    // The menus show the keys their entries answer to. The canvas answers the
+    // same keys itself when an entry is disabled or the key reaches it first.
+    // Ctrl+T and F1 stand in their entries' texts already.
+    const QList<QPair<QAction*, QList<QKeySequence>>> keys = {
+        {newAction, QKeySequence::keyBindings(QKeySequence::New)},
+        {openAction, QKeySequence::keyBindings(QKeySequence::Open)},
+        {saveAction, QKeySequence::keyBindings(QKeySequence::Save)},
+        {saveAsAction, QKeySequence::keyBindings(QKeySequence::SaveAs)
+                           + QList<QKeySequence>{QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_S)}},
+        {testAction, {QKeySequence(Qt::CTRL + Qt::Key_T)}},
+        {quitAction, QKeySequence::keyBindings(QKeySequence::Quit) + QList<QKeySequence>{QKeySequence(Qt::CTRL + Qt::Key_Q)}},
+        {undoAction, QKeySequence::keyBindings(QKeySequence::Undo)},
+        // Both customs of redoing, whatever the platform's own binding is.
+        {redoAction, QKeySequence::keyBindings(QKeySequence::Redo)
+                         + QList<QKeySequence>{QKeySequence(Qt::CTRL + Qt::Key_Y),
+                                               QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z)}},
+        {copyAction, QKeySequence::keyBindings(QKeySequence::Copy)},
+        {cutAction, QKeySequence::keyBindings(QKeySequence::Cut)},
+        {pasteAction, QKeySequence::keyBindings(QKeySequence::Paste)},
+        {duplicateAction, {QKeySequence(Qt::CTRL + Qt::Key_D)}},
+        {deleteAction, QKeySequence::keyBindings(QKeySequence::Delete)},
+        {helpAction, QKeySequence::keyBindings(QKeySequence::HelpContents)},
+        {zoomInAction, QKeySequence::keyBindings(QKeySequence::ZoomIn)
+                           + QList<QKeySequence>{QKeySequence(Qt::CTRL + Qt::Key_Equal)}},
+        {zoomOutAction, QKeySequence::keyBindings(QKeySequence::ZoomOut)},
+        {actualSizeAction, {QKeySequence(Qt::CTRL + Qt::Key_0)}},
+        {fitMapAction, {QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_0)}},
+    };
+    for (const auto& [action, sequences] : keys) {
+        QList<QKeySequence> distinct;
+        for (const QKeySequence& sequence : sequences) {
+            if (!sequence.isEmpty() && !distinct.contains(sequence))
+                distinct.append(sequence);
+        }
+        action->setShortcuts(distinct);
+    }
 }
 
 void MainWindow::createMenus()
@@ -200,6 +243,11 @@ void MainWindow::createMenus()
     gridMenu->addAction(grid16Action);
     gridMenu->addAction(grid32Action);
     gridMenu->addAction(grid64Action);
+    viewMenu->addSeparator();
+    viewMenu->addAction(zoomInAction);
+    viewMenu->addAction(zoomOutAction);
+    viewMenu->addAction(actualSizeAction);
+    viewMenu->addAction(fitMapAction);
 
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("?"));
     helpMenu->addAction(helpAction);

@@ -19,7 +19,7 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
-class QScrollArea;
+class MapView;
 class QSignalMapper;
 class ToolBox;
 
@@ -107,7 +107,7 @@ public:
     // Qt children of the window; destroyed with it.
     MapPropertiesDialog* mapPropertiesDialog = nullptr;
     Canvas* canvas = nullptr;
-    QScrollArea* scrollArea = nullptr;
+    MapView* scrollArea = nullptr;
     ToolBox* vontrelsToolBox = nullptr;
     ToolBox* entitiesToolBox = nullptr;
     ToolBox* imagesToolBox = nullptr;
@@ -125,6 +125,10 @@ public:
     QAction* mirrorVerticallyAction = nullptr;
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
+    QAction* zoomInAction = nullptr;
+    QAction* zoomOutAction = nullptr;
+    QAction* actualSizeAction = nullptr;
+    QAction* fitMapAction = nullptr;
     QMenu* recentMenu = nullptr;
     QString currentFile;
     QString currentPath;
@@ -168,6 +172,7 @@ private:
     void createDocks();
     ToolBox* frontToolBox();
     QAction* makeAction(const QString& text);
+    void setShortcuts();
 
     // The remaining actions, reached only through menus and connections.
     QAction* newAction = nullptr;

@@ -39,6 +39,7 @@ Canvas::Canvas(QWidget* parent, MapDocument* document)
     // the pixels already shown instead of repainting them.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::WheelFocus);
+    updateExtent();
 }
 
 Canvas::~Canvas()
@@ -50,7 +51,7 @@ Canvas::~Canvas()
 
 QSize Canvas::sizeHint() const
 {
-    return QSize(7000, 7000);
+    return size();
 }
 
 void Canvas::setShowGrid(bool on)
@@ -94,19 +95,11 @@ void Canvas::documentCleared()
 
 void Canvas::layoutSizeChanged()
 {
-    resize(document_->layoutSize());
-}
-
-void Canvas::resizeEvent(QResizeEvent* event)
-{
-    // The canvas spans the layout the reader centres content in.
-    document_->setLayoutSize(size());
-    QWidget::resizeEvent(event);
+    updateExtent();
 }
 
 void Canvas::readMap(const QDomDocument& document)
 {
-    document_->setLayoutSize(size());
     document_->readMap(document);
 }
 
@@ -124,31 +117,6 @@ void Canvas::entitiesReleased(const std::function<bool(Entity*)>& isReleased)
         draggedPathPoint = nullptr;
     if (linkSource && isReleased(linkSource))
         linkSource = nullptr;
-}
-
-void Canvas::showContent()
-{
-    const QWidget* viewport = parentWidget();
-    if (!viewport)
-        return;
-    if (entities.isEmpty()) {
-        move(0, 0);
-        return;
-    }
-    const MapFormat::Extent extent = MapFormat::extentOf(entities);
-    const double s = scale();
-    // Each direction on its own: centred when the content fits the viewport,
-    // else from its top or left end. The view never leaves the canvas, as
-    // nothing beyond its edges can be shown or reached.
-    auto offset = [s](qint64 first, qint64 end, int view, int canvasLength) {
-        const double from = first * s;
-        const double to = end * s;
-        double at = to - from <= view ? (view - from - to) / 2.0 : -from;
-        at = qMin(0.0, qMax(at, double(view - canvasLength)));
-        return MapMath::clampToInt(qint64(std::floor(at + 0.5)));
-    };
-    move(offset(extent.left, extent.right, viewport->width(), width()),
-         offset(extent.top, extent.bottom, viewport->height(), height()));
 }
 
 void Canvas::selectInRubberBand()
@@ -247,11 +215,12 @@ void Canvas::paintArea(QPainter& painter, QSize pixelSize, bool withGrid, const 
     const double s = scale();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.scale(s, s);
+    painter.translate(-origin_);
     const double mapWidth = pixelSize.width() / s;
     const double mapHeight = pixelSize.height() / s;
-    const int areaWidth = int(mapWidth);
-    const int areaHeight = int(mapHeight);
-    MapRenderer::fillBackground(painter, QSize(areaWidth, areaHeight));
+    // Whole units only: the map stops at its last one (fillBeyondMap paints past it).
+    const QRect wholeUnits(origin_, QSize(int(mapWidth), int(mapHeight)));
+    MapRenderer::fillBackground(painter, wholeUnits);
 
     QVector<QRect> mapAreas;
     QRect reach;
@@ -263,7 +232,8 @@ void Canvas::paintArea(QPainter& painter, QSize pixelSize, bool withGrid, const 
 
     // Lines nowhere near the exposed part are left out; the others are drawn whole.
     if (withGrid && (!cullPainting || !reach.isNull()))
-        MapRenderer::paintGrid(painter, QSizeF(mapWidth, mapHeight), gridSize_, cullPainting ? reach : QRect());
+        MapRenderer::paintGrid(painter, QRectF(origin_, QSizeF(mapWidth, mapHeight)), gridSize_,
+                               cullPainting ? reach : QRect());
 
     paintEntities(painter, mapAreas);
 
@@ -276,7 +246,7 @@ void Canvas::paintArea(QPainter& painter, QSize pixelSize, bool withGrid, const 
         painter.setBrush(Qt::NoBrush);
     }
 
-    MapRenderer::paintWater(painter, *document_, QSize(areaWidth, areaHeight));
+    MapRenderer::paintWater(painter, *document_, wholeUnits);
 
     if (linking) {
         if (auto* connector = dynamic_cast<ConnectorEntity*>(linkSource); connector && connector->switchEntity) {

@@ -19,6 +19,7 @@
 #include <optional>
 
 class CanvasHost;
+class QAbstractScrollArea;
 class Command;
 class CommandMoveEntities;
 class CommandScaleEntity;
@@ -46,6 +47,31 @@ public:
     static double scale() { return MapRenderer::scale(); }
     static void setScale(double factor) { MapRenderer::setScale(factor); }
     static constexpr double minimumScale = MapRenderer::minimumScale;
+    static constexpr double maximumScale = MapRenderer::maximumScale;
+
+    // The view (canvasview.cpp). The canvas spans the map's layout and
+    // whatever lies left of or above it, at the current zoom; origin() is the
+    // map point at its top-left pixel. Inside a scroll area it scrolls by the
+    // scroll bars, else it moves within its parent.
+    QPoint origin() const { return origin_; }
+    // The canvas pixel of a map point, and the map point under a canvas pixel.
+    QPointF pixelOf(QPointF mapPoint) const;
+    QPoint mapPoint(QPointF pixel) const;
+    // Zooms to factor (within the limits) keeping the map point under anchor,
+    // a point of the parent widget, where it was.
+    void zoomTo(double factor, QPointF anchor);
+    // A step up or down the list of usual zooms, about the view's centre.
+    void zoomIn();
+    void zoomOut();
+    void zoomToActualSize();
+    // The whole content in view, or the map's layout when it is empty.
+    void fitMap();
+    // The map point at the centre of the parent widget, and putting one there.
+    QPointF viewCentre() const;
+    void centreOn(QPointF mapPoint);
+    // Sizes the canvas for the layout and the content at the current zoom,
+    // keeping the map point at the view's top-left corner in place.
+    void updateExtent();
 
     // Grid options
     void setShowGrid(bool on);
@@ -116,7 +142,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 public:
@@ -219,7 +244,7 @@ private:
     // Repaints the part of the widget over an area of the map.
     void updateMapArea(const QRect& area);
     // The map area, in map units, that painting a widget area may touch.
-    static QRect mapAreaOf(const QRect& pixels);
+    QRect mapAreaOf(const QRect& pixels) const;
     QVector<int> listedIn(const QRect& area);
     QPen penBefore(QPainter& painter, int id, int lastPainted, const QPen& startPen);
     void paintEntities(QPainter& painter, const QVector<QRect>& mapAreas);
@@ -228,6 +253,22 @@ private:
     // The rubber band or link line shown now, in map units; null when none.
     QRect overlayArea();
     void refreshOverlay();
+
+    // View (canvasview.cpp)
+    QAbstractScrollArea* enclosingScrollArea() const;
+    // Puts the canvas pixel at the parent widget's top-left corner.
+    void scrollToPixel(QPointF pixel);
+    // The map point under a point of the parent widget.
+    QPointF mapPointInParent(QPointF point) const;
+    void setZoom(double factor);
+    QPointF viewCentreInParent() const;
+    QPoint origin_;
+    struct ZoomAnchor {
+        QPointF anchor;   // in the parent widget
+        QPointF mapPoint; // held under it
+        QPoint canvasAt;  // where the zoom left the canvas
+    };
+    std::optional<ZoomAnchor> lastZoom;
 
     std::unique_ptr<SpatialIndex> index;
     QVector<Entity*> ordered; // `entities` as indexed; an id is a place in it
@@ -245,7 +286,6 @@ private:
     QRect overlayShown;
 
     // Input (canvasinput.cpp): one function per gesture.
-    static QPoint mapPoint(QPointF localPos);
     void pressLeft(QPoint p, Qt::KeyboardModifiers modifiers);
     void addPathPoint(QPoint p);
     void startResize(Entity* entity);

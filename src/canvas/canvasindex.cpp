@@ -330,10 +330,11 @@ void Canvas::updateMapArea(const QRect& area)
         return;
     const QRect r = area.normalized();
     const double s = scale();
-    const qint64 left = MapMath::floorOf(r.left() * s) - PixelMargin;
-    const qint64 top = MapMath::floorOf(r.top() * s) - PixelMargin;
-    const qint64 right = MapMath::ceilOf((qint64(r.right()) + 1) * s) + PixelMargin;
-    const qint64 bottom = MapMath::ceilOf((qint64(r.bottom()) + 1) * s) + PixelMargin;
+    const qint64 x0 = origin_.x(), y0 = origin_.y();
+    const qint64 left = MapMath::floorOf((r.left() - x0) * s) - PixelMargin;
+    const qint64 top = MapMath::floorOf((r.top() - y0) * s) - PixelMargin;
+    const qint64 right = MapMath::ceilOf((qint64(r.right()) + 1 - x0) * s) + PixelMargin;
+    const qint64 bottom = MapMath::ceilOf((qint64(r.bottom()) + 1 - y0) * s) + PixelMargin;
     const QRect widgetArea(0, 0, width(), height());
     if (right < 0 || bottom < 0 || left > widgetArea.right() || top > widgetArea.bottom())
         return;
@@ -351,13 +352,14 @@ void Canvas::updateMapArea(const QRect& area)
     scheduleFlush();
 }
 
-QRect Canvas::mapAreaOf(const QRect& pixels)
+QRect Canvas::mapAreaOf(const QRect& pixels) const
 {
     const double s = scale();
-    const qint64 left = MapMath::floorOf((pixels.left() - PixelMargin) / s) - 2;
-    const qint64 top = MapMath::floorOf((pixels.top() - PixelMargin) / s) - 2;
-    const qint64 right = MapMath::ceilOf((qint64(pixels.right()) + 1 + PixelMargin) / s) + 2;
-    const qint64 bottom = MapMath::ceilOf((qint64(pixels.bottom()) + 1 + PixelMargin) / s) + 2;
+    const qint64 x0 = origin_.x(), y0 = origin_.y();
+    const qint64 left = x0 + MapMath::floorOf((pixels.left() - PixelMargin) / s) - 2;
+    const qint64 top = y0 + MapMath::floorOf((pixels.top() - PixelMargin) / s) - 2;
+    const qint64 right = x0 + MapMath::ceilOf((qint64(pixels.right()) + 1 + PixelMargin) / s) + 2;
+    const qint64 bottom = y0 + MapMath::ceilOf((qint64(pixels.bottom()) + 1 + PixelMargin) / s) + 2;
     return QRect(QPoint(MapMath::clampToInt(left), MapMath::clampToInt(top)),
                  QPoint(MapMath::clampToInt(right), MapMath::clampToInt(bottom)));
 }

@@ -59,13 +59,6 @@ int wholeSteps(int travel, int g)
 
 } // namespace
 
-QPoint Canvas::mapPoint(QPointF localPos)
-{
-    const QPoint pixel = roundHalfUp(localPos);
-    const double s = scale();
-    return roundHalfUp(QPointF(pixel.x() / s, pixel.y() / s));
-}
-
 void Canvas::leaveEvent(QEvent* event)
 {
     pointerPixel.reset();
@@ -354,8 +347,8 @@ void Canvas::updateCursor(QPoint p)
 
 void Canvas::panTo(QPoint globalPos)
 {
-    // The scroll bars are off: panning moves the canvas widget itself inside the viewport.
-    move(x() + globalPos.x() - panAnchor.x(), y() + globalPos.y() - panAnchor.y());
+    // The map follows the pointer: the view moves the other way.
+    scrollToPixel(QPointF(-x() - (globalPos.x() - panAnchor.x()), -y() - (globalPos.y() - panAnchor.y())));
     panAnchor = globalPos;
 }
 
@@ -463,25 +456,11 @@ void Canvas::finishPathPointDrag()
 
 void Canvas::wheelEvent(QWheelEvent* event)
 {
-    const double s = scale();
-    double zoom = s + event->angleDelta().y() / 2880.0;
-    if (zoom <= 0.1)
-        zoom = 0.1;
-    else if (zoom >= 1.0)
-        zoom = 1.0;
-    setScale(zoom);
-
-    QString text;
-    QTextStream(&text) << "scale=" << zoom;
-    if (host)
-        host->showStatus(text);
-
-    // Scaling the offset keeps the map point at the viewport's top-left corner in place.
-    move(int(x() / s * zoom), int(y() / s * zoom));
-    // Handles keep their size on screen, so what the selection paints changes.
-    for (Entity* e : qAsConst(selection))
-        entityChanged(e);
-    update();
+    // Four notches double or halve the zoom, about the map point under the pointer.
+    const double notches = event->angleDelta().y() / 120.0;
+    if (notches == 0)
+        return;
+    zoomTo(scale() * std::pow(2.0, notches / 4), event->position() + QPointF(pos()));
 }
 
 void Canvas::keyPressEvent(QKeyEvent* event)

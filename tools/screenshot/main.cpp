@@ -34,8 +34,7 @@ int main(int argc, char* argv[])
         if (e->typeName() == QLatin1String("MovingBox"))
             window.canvas->selectOnly(e);
     }
-    const QRect content = window.canvas->boundingRect();
-    window.canvas->move(qMin(0, 48 - content.left()), qMin(0, 96 - content.top()));
+    window.canvas->centreOn(QRectF(window.canvas->boundingRect()).center());
     QApplication::processEvents();
     if (!window.grab().save(args.at(2))) {
         err << "cannot write " << args.at(2) << "\n";

@@ -4,6 +4,7 @@
 #include "mapdocument.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace {
 double scaleFactor = 1.0;
@@ -16,7 +17,7 @@ double MapRenderer::scale()
 
 void MapRenderer::setScale(double factor)
 {
-    scaleFactor = qBound(minimumScale, factor, 1.0);
+    scaleFactor = qBound(minimumScale, factor, maximumScale);
 }
 
 const QBrush& MapRenderer::backgroundBrush()
@@ -31,24 +32,38 @@ QPen MapRenderer::gridPen()
                 Qt::BevelJoin);
 }
 
-void MapRenderer::fillBackground(QPainter& painter, QSize area)
+void MapRenderer::fillBackground(QPainter& painter, const QRect& area)
 {
-    painter.fillRect(QRect(QPoint(0, 0), area), backgroundBrush());
+    painter.fillRect(area, backgroundBrush());
 }
 
-void MapRenderer::paintGrid(QPainter& painter, QSizeF area, int gridSize, const QRect& reach)
+qint64 MapRenderer::shownGridStep(int gridSize)
+{
+    qint64 step = qMax(1, gridSize);
+    while (step * scale() < MinimumGridSpacing)
+        step *= 2;
+    return step;
+}
+
+void MapRenderer::paintGrid(QPainter& painter, const QRectF& area, int gridSize, const QRect& reach)
 {
     painter.setPen(gridPen());
     const bool all = reach.isNull();
-    const int width = int(area.width());
-    const int height = int(area.height());
-    for (qint64 x = 0; x < area.width(); x += gridSize) {
+    const qint64 step = shownGridStep(gridSize);
+    const qint64 left = qint64(std::floor(area.left()));
+    const qint64 top = qint64(std::floor(area.top()));
+    // Lines run over the whole units the area holds, as the background does.
+    const qint64 right = left + qint64(area.width());
+    const qint64 bottom = top + qint64(area.height());
+    // The first multiple of the step at or after where the area starts.
+    auto firstLine = [step](qint64 from) { return from >= 0 ? (from + step - 1) / step * step : -(-from / step * step); };
+    for (qint64 x = firstLine(left); x < area.right(); x += step) {
         if (all || (x >= reach.left() && x <= reach.right()))
-            painter.drawLine(QPointF(x, 0), QPointF(x, height));
+            painter.drawLine(QPointF(x, top), QPointF(x, bottom));
     }
-    for (qint64 y = 0; y < area.height(); y += gridSize) {
+    for (qint64 y = firstLine(top); y < area.bottom(); y += step) {
         if (all || (y >= reach.top() && y <= reach.bottom()))
-            painter.drawLine(QPointF(0, y), QPointF(width, y));
+            painter.drawLine(QPointF(left, y), QPointF(right, y));
     }
 }
 
@@ -59,10 +74,10 @@ void MapRenderer::paintListed(QPainter& painter, Entity* listed, Entity* orphan)
         orphan->paint(&painter);
 }
 
-void MapRenderer::paintWater(QPainter& painter, const MapDocument& map, QSize area)
+void MapRenderer::paintWater(QPainter& painter, const MapDocument& map, const QRect& area)
 {
-    if (map.hasWater && map.waterLevel < area.height()) {
-        const QRect band(QPoint(0, map.waterLevel), QPoint(area.width() - 1, area.height() - 1));
+    if (map.hasWater && map.waterLevel <= area.bottom()) {
+        const QRect band(QPoint(area.left(), qMax(area.top(), map.waterLevel)), area.bottomRight());
         painter.fillRect(band, waterColor());
     }
 }
@@ -70,9 +85,10 @@ void MapRenderer::paintWater(QPainter& painter, const MapDocument& map, QSize ar
 void MapRenderer::paintMap(QPainter& painter, const MapDocument& map, QSize area)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
-    fillBackground(painter, area);
+    const QRect whole(QPoint(0, 0), area);
+    fillBackground(painter, whole);
     const QSet<Entity*> present = map.presentEntities();
     for (Entity* e : map.entities)
         paintListed(painter, e, MapDocument::orphanedTarget(e, present));
-    paintWater(painter, map, area);
+    paintWater(painter, map, whole);
 }
