@@ -64,10 +64,12 @@ QString handlesOf(Entity* e)
 
 // A point of the item where its icon lets the highlight through, away from the
 // highlight's outline (drawn over its own fill, so darker there).
+// A transparent pixel of the icon off the frame a chosen entry has along its edge.
 bool findTransparentPixel(const QImage& icon, QPoint* found)
 {
-    for (int y = 1; y < icon.height() - 1; ++y) {
-        for (int x = 1; x < icon.width() - 1; ++x) {
+    const int edge = ToolItem::FrameWidth;
+    for (int y = edge; y < icon.height() - edge; ++y) {
+        for (int x = edge; x < icon.width() - edge; ++x) {
             if (qAlpha(icon.pixel(x, y)) == 0) {
                 *found = QPoint(x, y);
                 return true;
@@ -218,14 +220,37 @@ private slots:
         QVERIFY2(qAbs(highlighted.red() - 105) <= 1 && qAbs(highlighted.green() - 105) <= 1
                      && qAbs(highlighted.blue() - 164) <= 1,
                  qPrintable("highlight colour " + highlighted.name()));
-        // The icon is drawn over the highlight, unchanged where it is opaque.
+        // The icon is drawn over the highlight, unchanged where it is opaque
+        // inside the frame along its edge.
         const QImage picture = render();
+        const QRect inside = entry->rect().adjusted(ToolItem::FrameWidth, ToolItem::FrameWidth, -ToolItem::FrameWidth,
+                                                    -ToolItem::FrameWidth);
         for (int y = 0; y < entry->icon.height(); ++y) {
             for (int x = 0; x < entry->icon.width(); ++x) {
-                if (qAlpha(entry->icon.pixel(x, y)) == 255)
+                if (qAlpha(entry->icon.pixel(x, y)) == 255 && inside.contains(x, y))
                     QCOMPARE(picture.pixel(x, y), entry->icon.pixel(x, y) | 0xff000000);
             }
         }
+    }
+
+    // An opaque picture hides the highlight under it; the frame still shows
+    // the chosen entry until Escape drops it.
+    void chosenEntryShowsUntilDropped()
+    {
+        auto window = TestSupport::showMainWindow();
+        CanvasDriver driver(window.get());
+        ToolItem* entry = driver.item(window->entitiesToolBox, QStringLiteral("Box"));
+        const QImage plain = entry->grab().toImage();
+        driver.choose(QStringLiteral("Entities"), QStringLiteral("Box"));
+        const QImage chosen = entry->grab().toImage();
+        for (const QPoint edge : {QPoint(0, 0), QPoint(entry->width() - 1, entry->height() / 2),
+                                  QPoint(entry->width() / 2, entry->height() - 1)}) {
+            QCOMPARE(QColor(chosen.pixel(edge)), QColor(0, 0, 150));
+            QVERIFY(QColor(plain.pixel(edge)) != QColor(0, 0, 150));
+        }
+        QTest::keyClick(window->canvas, Qt::Key_Escape);
+        QVERIFY(!entry->isSelected());
+        QCOMPARE(entry->grab().toImage(), plain);
     }
 
     void backgroundClickSelectsNothing()

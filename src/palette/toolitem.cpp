@@ -43,4 +43,11 @@ void ToolItem::paintEvent(QPaintEvent*)
     if (selected)
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.drawImage(0, 0, icon);
+    if (selected) {
+        // An opaque icon hides the highlight under it: a frame over its edge
+        // shows the chosen entry whatever the picture.
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(0, 0, 150), FrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(QRectF(rect()).adjusted(FrameWidth / 2.0, FrameWidth / 2.0, -FrameWidth / 2.0, -FrameWidth / 2.0));
+    }
 }

@@ -14,6 +14,8 @@ public:
     int category() const { return category_; }
     bool isResizable() const { return resizable; }
     bool isSelected() const { return selected; }
+    // The frame drawn over a selected entry's edge, in pixels.
+    static constexpr int FrameWidth = 2;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
