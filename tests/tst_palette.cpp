@@ -6,6 +6,7 @@
 #include "flowlayout.h"
 #include "imageentity.h"
 #include "movingenemy.h"
+#include "palettepanel.h"
 #include "path.h"
 #include "portalentity.h"
 #include "switchentity.h"
@@ -13,6 +14,7 @@
 #include "trophyentity.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -251,6 +253,42 @@ private slots:
         QTest::keyClick(window->canvas, Qt::Key_Escape);
         QVERIFY(!entry->isSelected());
         QCOMPARE(entry->grab().toImage(), plain);
+    }
+
+    // Typing narrows the palette to the entries whose type name holds the text.
+    void filterFieldNarrowsThePalette()
+    {
+        auto window = TestSupport::showMainWindow();
+        CanvasDriver driver(window.get());
+        ToolBox* box = window->entitiesToolBox;
+        auto* panel = dynamic_cast<PalettePanel*>(box->parentWidget());
+        QVERIFY(panel);
+        QCOMPARE(panel->toolBox(), box);
+        ToolItem* armed = driver.choose(QStringLiteral("Entities"), QStringLiteral("Bomb"));
+        QVERIFY(armed->isSelected());
+        auto shown = [box] {
+            QStringList names;
+            for (ToolItem* item : box->findChildren<ToolItem*>()) {
+                if (item->isVisible())
+                    names << item->typeName();
+            }
+            return names;
+        };
+        const int all = shown().size();
+        QTest::keyClicks(panel->filterField(), QStringLiteral("bOx"));
+        const QStringList boxes = shown();
+        QVERIFY(!boxes.isEmpty() && boxes.size() < all);
+        for (const QString& name : boxes)
+            QVERIFY2(name.contains(QLatin1String("box"), Qt::CaseInsensitive), qPrintable(name));
+        // The armed entry went out of sight: a click on the canvas places nothing.
+        QVERIFY(!armed->isSelected());
+        QVERIFY(!window->createPaletteEntity());
+        // What is shown is laid out from the start and can be chosen.
+        ToolItem* first = driver.item(box, boxes.first());
+        QCOMPARE(first->pos(), box->layout->contentsRect().topLeft());
+        QVERIFY(driver.choose(QStringLiteral("Entities"), boxes.first())->isSelected());
+        panel->filterField()->clear();
+        QCOMPARE(shown().size(), all);
     }
 
     void backgroundClickSelectsNothing()

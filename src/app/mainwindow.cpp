@@ -7,6 +7,7 @@
 #include "entity.h"
 #include "mappropertiesdialog.h"
 #include "mapview.h"
+#include "palettepanel.h"
 #include "toolbox.h"
 
 #include <QAction>
@@ -275,7 +276,7 @@ void MainWindow::createDocks()
         dock->setAllowedAreas(Qt::AllDockWidgetAreas);
         auto* box = new ToolBox(dock, palettes[i].category);
         *palettes[i].member = box;
-        dock->setWidget(box);
+        dock->setWidget(new PalettePanel(dock, box));
         dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
         addDockWidget(Qt::RightDockWidgetArea, dock);
         docks[i] = dock;

@@ -123,6 +123,9 @@ int FlowLayout::arrange(const QRect& rect, bool place) const
     int lineHeight = 0;
 
     for (QLayoutItem* item : items) {
+        // Entries a filter hides take no room.
+        if (item->isEmpty())
+            continue;
         // With no spacing of our own or from the parent, the style's gap between
         // two push buttons stands in, as for any Qt layout.
         int sx = horizontalSpacing();

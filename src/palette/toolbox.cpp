@@ -44,6 +44,18 @@ Entity* ToolBox::createEntity()
     return EntityCatalog::create(currentItem_->typeName(), category, currentItem_->isResizable());
 }
 
+void ToolBox::filter(const QString& text)
+{
+    for (ToolItem* item : findChildren<ToolItem*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const bool shown = item->typeName().contains(text.trimmed(), Qt::CaseInsensitive);
+        item->setVisible(shown);
+        if (!shown && item == currentItem_)
+            setCurrentItem(nullptr);
+    }
+    layout->invalidate();
+    updateGeometry();
+}
+
 QSize ToolBox::sizeHint() const
 {
     const QRect current = layout->geometry();

@@ -20,6 +20,10 @@ public:
     // A new entity for the selected entry, owned by the caller; null when none is selected.
     Entity* createEntity();
     QSize sizeHint() const override;
+    // Shows only the entries whose type name holds text, in any case; a
+    // chosen entry that goes out of sight is dropped, so that nothing hidden
+    // is placed by a click.
+    void filter(const QString& text);
 
     // The entries of a palette kind (EntityCatalog::entries).
     using Entry = EntityCatalog::Entry;
