@@ -1,4 +1,5 @@
 #include "canvas.h"
+#include "guidewindow.h"
 #include "mainwindow.h"
 #include "mapview.h"
 #include "testsupport.h"
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTextBrowser>
 #include <QTest>
 #include <QWheelEvent>
 #include <functional>
@@ -184,6 +186,29 @@ private slots:
                 QVERIFY2(action->isEnabled(), qPrintable(action->text() + " must be enabled"));
         }
         QCOMPARE(withKeys.size(), keys.size());
+    }
+
+    void f1OpensTheGuideInAWindowOfTheEditor()
+    {
+        auto scratch = TestSupport::enterScratchWorkdir();
+        auto window = TestSupport::showMainWindow();
+        QVERIFY(!window->findChild<GuideWindow*>());
+        QTest::keyClick(window->canvas, Qt::Key_F1);
+        auto* guide = window->findChild<GuideWindow*>();
+        QVERIFY(guide);
+        QVERIFY(guide->isVisible());
+        QVERIFY(guide->isWindow());
+        QCOMPARE(guide->windowTitle(), QStringLiteral("Stage Crafter guide"));
+        // The compiled-in text, rendered: headings and the table of keys.
+        const QString shown = guide->browser()->toPlainText();
+        for (const char* part : {"Placing objects", "The view", "Ctrl+Shift+0", "Test Run"})
+            QVERIFY2(shown.contains(QLatin1String(part)), part);
+        QVERIFY(!shown.contains(QLatin1String("## ")));
+        // Asked again, the same window comes to the front.
+        guide->hide();
+        QTest::keyClick(window->canvas, Qt::Key_F1);
+        QCOMPARE(window->findChildren<GuideWindow*>().size(), 1);
+        QVERIFY(guide->isVisible());
     }
 
     void viewTogglesReachTheCanvas()

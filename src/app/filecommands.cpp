@@ -1,8 +1,9 @@
 // Map file commands of the File and ? menus: new, open, save, the test run,
-// and the About and website entries.
+// and the Help contents, About and website entries.
 #include "mainwindow.h"
 
 #include "canvas.h"
+#include "guidewindow.h"
 #include "mappropertiesdialog.h"
 
 #include <QCoreApplication>
@@ -276,4 +277,11 @@ void MainWindow::onWebsite()
                        .arg(QString::fromLatin1(WebsiteAddress)));
 }
 
-void MainWindow::onHelp() {}
+void MainWindow::onHelp()
+{
+    if (!guideWindow)
+        guideWindow = new GuideWindow(this);
+    guideWindow->show();
+    guideWindow->raise();
+    guideWindow->activateWindow();
+}

@@ -19,6 +19,7 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
+class GuideWindow;
 class MapView;
 class QSignalMapper;
 class ToolBox;
@@ -125,6 +126,7 @@ public:
     QAction* mirrorVerticallyAction = nullptr;
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
+    GuideWindow* guideWindow = nullptr; // child window, made when first asked for
     QAction* zoomInAction = nullptr;
     QAction* zoomOutAction = nullptr;
     QAction* actualSizeAction = nullptr;

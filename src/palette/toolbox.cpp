@@ -46,7 +46,10 @@ Entity* ToolBox::createEntity()
 
 void ToolBox::filter(const QString& text)
 {
-    for (ToolItem* item : findChildren<ToolItem*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (int i = 0; i < layout->count(); ++i) {
+        auto* item = dynamic_cast<ToolItem*>(layout->itemAt(i)->widget());
+        if (!item)
+            continue;
         const bool shown = item->typeName().contains(text.trimmed(), Qt::CaseInsensitive);
         item->setVisible(shown);
         if (!shown && item == currentItem_)
