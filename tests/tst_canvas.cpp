@@ -192,6 +192,9 @@ private slots:
         QTest::newRow("zoom 1, grid 32") << 1.0 << 32 << QList<int>{0, 32, 64, 96} << QList<int>{1, 31, 33, 63};
         QTest::newRow("zoom 1, grid 16") << 1.0 << 16 << QList<int>{0, 16, 32, 48} << QList<int>{8, 17, 40};
         QTest::newRow("zoom 0.5, grid 32") << 0.5 << 32 << QList<int>{0, 16, 32, 48} << QList<int>{8, 24, 40};
+        // Lines closer than 8 pixels thin out to every second, fourth, ... one.
+        QTest::newRow("zoom 0.25, grid 16: every second") << 0.25 << 16 << QList<int>{0, 8, 16, 24} << QList<int>{4, 12, 20};
+        QTest::newRow("zoom 0.1, grid 32: every fourth") << 0.1 << 32 << QList<int>{0} << QList<int>{3, 6, 9, 16, 19, 22};
     }
 
     void gridLinesAtMultiplesOfTheGridSize()
@@ -219,6 +222,45 @@ private slots:
 
         canvas->setShowGrid(false);
         QCOMPARE(TestSupport::pixelAt(canvas, QPoint(32, 5)), QColor(Qt::white));
+    }
+
+    // Zoomed far out, a link line is still a solid line of its own colour.
+    void linkLinesStayVisibleAtAnyZoom_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("zoom 1") << 1.0;
+        QTest::newRow("zoom 0.25") << 0.25;
+        QTest::newRow("zoom 0.1") << 0.1;
+    }
+
+    void linkLinesStayVisibleAtAnyZoom()
+    {
+        QFETCH(double, zoom);
+        auto window = TestSupport::showMainWindow();
+        Canvas* canvas = window->canvas;
+        canvas->setShowGrid(false);
+        auto* sw = new SwitchEntity(300, 300, QStringLiteral("Switch"));
+        auto* door = new DoorEntity(QPoint(2000, 1000));
+        canvas->addEntity(sw);
+        sw->connect(door);
+        canvas->addEntity(new DummyEntity(door));
+        Canvas::setScale(zoom);
+        const QPointF from = QPointF(sw->connectorPoint()) * zoom;
+        const QPointF to = QPointF(door->center()) * zoom;
+        const QImage picture = canvas->grab(QRectF(from, to).normalized().toAlignedRect().adjusted(-2, -2, 2, 2))
+                                   .toImage();
+        const QPoint offset = QRectF(from, to).normalized().toAlignedRect().adjusted(-2, -2, 2, 2).topLeft();
+        // Along the middle part of the line, clear of the switch and the door.
+        for (double t = 0.3; t <= 0.7; t += 0.1) {
+            const QPoint p = (from + (to - from) * t).toPoint() - offset;
+            bool red = false;
+            for (int dy = -1; dy <= 1 && !red; ++dy) {
+                for (int dx = -1; dx <= 1 && !red; ++dx)
+                    red = QColor(picture.pixel(p + QPoint(dx, dy))) == QColor(255, 0, 0);
+            }
+            QVERIFY2(red, qPrintable(QStringLiteral("no solid red at %1 of the line").arg(t)));
+        }
+        Canvas::setScale(1.0);
     }
 
     void waterBandCoversTheFullWidthBelowTheSurface()

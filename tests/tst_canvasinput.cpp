@@ -255,7 +255,8 @@ private slots:
 
     void floatingPalettePlacesLikeADockedOne()
     {
-        auto* dock = qobject_cast<QDockWidget*>(window->entitiesToolBox->parentWidget());
+        // The palette sits in its dock under its filter field.
+        auto* dock = qobject_cast<QDockWidget*>(window->entitiesToolBox->parentWidget()->parentWidget());
         QVERIFY(dock);
         dock->setFloating(true);
         QVERIFY(QTest::qWaitForWindowExposed(dock));

@@ -11,7 +11,6 @@ PalettePanel::PalettePanel(QWidget* parent, ToolBox* box)
     , box(box)
 {
     filter->setPlaceholderText(QStringLiteral("Filter"));
-    filter->setClearButtonEnabled(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(filter);

@@ -7,10 +7,19 @@
 namespace {
 const QColor areaRed(255, 55, 55, 255);
 
+// Cosmetic: as wide in pixels at every zoom as at zoom 1, so that an area
+// stays visible zoomed far out.
+QPen cosmeticPen(qreal width)
+{
+    QPen pen(QBrush(areaRed), width);
+    pen.setCosmetic(true);
+    return pen;
+}
+
 const QPen& areaPen(qreal width)
 {
-    static const QPen outline(QBrush(areaRed), 2);
-    static const QPen line(QBrush(areaRed), 1);
+    static const QPen outline = cosmeticPen(2);
+    static const QPen line = cosmeticPen(1);
     return width > 1 ? outline : line;
 }
 }

@@ -208,9 +208,13 @@ ImageCache::Drawn Entity::drawingOf(QPainter* painter)
 
 const QPen& Entity::linkPen()
 {
-    // Zoomed far out this unit-wide pen draws faint lines, as designers know
-    // them; a cosmetic pen would be faster but solid.
-    static const QPen pen(QBrush(QColor(255, 0, 0)), 1);
+    // One pixel wide at every zoom: a pen one map unit wide fades to a tenth
+    // of a pixel zoomed far out, and costs more to draw.
+    static const QPen pen = [] {
+        QPen cosmetic(QBrush(QColor(255, 0, 0)), 1);
+        cosmetic.setCosmetic(true);
+        return cosmetic;
+    }();
     return pen;
 }
 
