@@ -191,6 +191,8 @@ protected:
         painter.fillRect(event->rect(), Qt::white);
         if (lines.isEmpty())
             return;
+        // Clipped as the canvas clips, which Qt's raster engine draws thin lines fastest under.
+        painter.setClipRect(event->rect());
         painter.scale(Canvas::scale(), Canvas::scale());
         painter.setPen(Entity::linkPen());
         painter.drawLines(lines);

@@ -214,6 +214,14 @@ void Canvas::paintArea(QPainter& painter, QSize pixelSize, bool withGrid, const 
 {
     const double s = scale();
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // Nothing outside the areas is asked for. Qt's raster engine also draws
+    // one-pixel lines many times faster under a clip of its own than under
+    // the widget's exposed region alone, and zoomed out the links are many.
+    QRect pixelBounds;
+    for (const QRect& pixels : pixelAreas)
+        pixelBounds = pixelBounds.united(pixels);
+    if (!pixelBounds.isNull())
+        painter.setClipRect(pixelBounds, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     painter.scale(s, s);
     painter.translate(-origin_);
     const double mapWidth = pixelSize.width() / s;
