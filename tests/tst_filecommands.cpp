@@ -4,6 +4,7 @@
 #include "canvas.h"
 #include "commandaddentity.h"
 #include "entity.h"
+#include "levelcheckdock.h"
 #include "mainwindow.h"
 #include "mapview.h"
 #include "mappropertiesdialog.h"
@@ -16,6 +17,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollArea>
@@ -101,6 +103,8 @@ class TestFileCommands : public QObject
     QStringList messages;
     QStringList questions;
     QMessageBox::StandardButton answer = QMessageBox::Discard;
+    QStringList runQuestions; // what Test Run asked before starting the game
+    bool runAnyway = true;
 
     QString path(const QString& name) const { return scratch->filePath(name); }
 
@@ -144,6 +148,12 @@ private slots:
         window->askSaveChanges = [this](const QString& text) {
             questions << text;
             return answer;
+        };
+        runQuestions.clear();
+        runAnyway = true;
+        window->askRunAnyway = [this](const QString& text) {
+            runQuestions << text;
+            return runAnyway;
         };
         window->askOpenFileName = [](const QString&, const QString&, const QString&) -> QString {
             qFatal("an unexpected Open dialog was shown");
@@ -502,6 +512,86 @@ private slots:
         QCOMPARE(window->windowTitle(), title(path(QStringLiteral("previous.xml"))));
         QCOMPARE(window->currentPath, QFileInfo(demo).absolutePath());
         QVERIFY(messages.isEmpty());
+    }
+
+    // The previous map's creature is nobody's leader: Test Run says so first.
+    void testRunAsksFirstWhenTheLevelHasProblems()
+    {
+        openPrevious();
+        installRecordingGame();
+        runAnyway = false;
+        window->onTest();
+        QCOMPARE(runQuestions.size(), 1);
+        QVERIFY2(runQuestions.first().contains(QStringLiteral("No creature is the leader")), qPrintable(runQuestions.first()));
+        QVERIFY2(!QFile::exists(path(QStringLiteral("game-ran"))), "the game ran after Cancel");
+        // Cancelled, the problems stay in sight.
+        auto* dock = window->findChild<LevelCheckDock*>();
+        QVERIFY(dock && dock->isVisible());
+        QCOMPARE(dock->list()->count(), 1);
+        runAnyway = true;
+        window->onTest();
+        QCOMPARE(runQuestions.size(), 2);
+        QVERIFY2(QFile::exists(path(QStringLiteral("game-ran"))), "Run anyway did not start the game");
+    }
+
+    void testRunOfAPlayableLevelAsksNothing()
+    {
+        const QString file = path(QStringLiteral("playable.xml"));
+        writeFile(file, "<Map name=\"playable\"><Vontrels><Vontrel type=\"Vontrel\" x=\"40\" y=\"-64\" leader=\"1\"/>"
+                        "</Vontrels><Entities/><Images/></Map>\n");
+        QVERIFY(window->loadFromFile(file));
+        installRecordingGame();
+        window->onTest();
+        QVERIFY(runQuestions.isEmpty());
+        QVERIFY2(QFile::exists(path(QStringLiteral("game-ran"))), "the game was not started");
+    }
+
+    // Ctrl+Shift+T lists the problems; a double-click on one selects its
+    // object and brings it into view.
+    void checkLevelListsProblemsAndFindsTheirObjects()
+    {
+        const QString file = path(QStringLiteral("faults.xml"));
+        writeFile(file, "<Map name=\"faults\"><Vontrels><Vontrel type=\"Vontrel\" x=\"40\" y=\"-64\" leader=\"1\"/>"
+                        "</Vontrels><Entities><Switch x=\"5200\" y=\"-96\"/><Box x=\"0\" y=\"0\" width=\"64\" height=\"64\"/>"
+                        "</Entities><Images/></Map>\n");
+        QVERIFY(window->loadFromFile(file));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->canvas->setFocus();
+        QTest::keyClick(window->canvas, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+        auto* dock = window->findChild<LevelCheckDock*>();
+        QVERIFY(dock && dock->isVisible());
+        QCOMPARE(dock->list()->count(), 1);
+        QListWidgetItem* line = dock->list()->item(0);
+        QVERIFY2(line->text().startsWith(QStringLiteral("Switch at 5200, ")), qPrintable(line->text()));
+        Entity* sw = window->canvas->entities.first();
+        for (Entity* e : qAsConst(window->canvas->entities)) {
+            if (e->typeName() == QLatin1String("Switch"))
+                sw = e;
+        }
+        QVERIFY(QLineF(window->canvas->viewCentre(), QRectF(sw->rect()).center()).length() > 1000);
+        QVERIFY(QTest::qWaitForWindowExposed(dock));
+        QWidget* viewport = window->scrollArea->viewport();
+        auto inView = [&] {
+            const QRect shown(window->canvas->pixelOf(sw->pos()).toPoint() + window->canvas->pos(), sw->size());
+            return viewport->rect().contains(shown);
+        };
+        QVERIFY(!inView());
+        const QRect itemRect = dock->list()->visualItemRect(line);
+        QVERIFY(dock->list()->viewport()->rect().contains(itemRect.center()));
+        const QPoint onLine = dock->list()->viewport()->mapTo(window.get(), itemRect.center());
+        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, onLine);
+        QCOMPARE(window->canvas->selection, QVector<Entity*>{sw});
+        QVERIFY2(inView(), "the switch is out of view");
+
+        // Mended, the line finds nothing and the list is brought up to date.
+        window->document.clearSelection();
+        window->canvas->removeEntity(sw);
+        delete sw;
+        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, onLine);
+        QVERIFY(window->canvas->selection.isEmpty());
+        QCOMPARE(dock->list()->count(), 1);
+        QCOMPARE(dock->list()->item(0)->text(), QStringLiteral("No problems found"));
     }
 
     void ctrlTStartsTheTestRun()

@@ -86,7 +86,7 @@ private slots:
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("File") << "&File"
             << QStringList{"New map", "Open map", "[Recently opened files]", "-", "Save map", "Save map as....", "-",
-                           "Test Run\tCtrl+T", "-", "Create map pack", "Upload map", "Upload map pack", "-", "&Quit"};
+                           "Test Run\tCtrl+T", "Check level", "-", "Create map pack", "Upload map", "Upload map pack", "-", "&Quit"};
         QTest::newRow("Edit") << "&Edit"
             << QStringList{"Undo", "Redo", "-", "Copy", "Cut", "Paste", "Duplicate", "Delete", "-", "Move up", "Move down",
                            "Move to top", "Move to Bottom", "-", "Mirror Horizontally", "Mirror Vertically", "-",
@@ -141,6 +141,7 @@ private slots:
             {"Save map", {"Ctrl+S"}},
             {"Save map as....", {"Ctrl+Shift+S"}},
             {"Test Run\tCtrl+T", {"Ctrl+T"}},
+            {"Check level", {"Ctrl+Shift+T"}},
             {"&Quit", {"Ctrl+Q"}},
             {"Undo", {"Ctrl+Z"}},
             {"Redo", {"Ctrl+Y", "Ctrl+Shift+Z"}},

@@ -126,6 +126,23 @@ private slots:
         QTest::newRow("a broken map") << QStringList({QStringLiteral("check"), broken})
                                       << QStringList({broken + QStringLiteral(": error: 4:13: Opening and ending tag mismatch.")})
                                       << 1;
+        // --level: what makes a level unplayable, where the editor shows the objects.
+        const QString unplayable = fixture(QStringLiteral("tool_level.xml"));
+        const QStringList unplayableLines = {
+            unplayable + QStringLiteral(": problem: No creature is the leader (\"leader\" = \"1\"): the game has none to follow"),
+            unplayable + QStringLiteral(": problem: Box at 400, 3424 lies exactly on another Box of the same size"),
+            unplayable + QStringLiteral(": problem: Switch at 200, 3424 has no targets: it opens or moves nothing"),
+        };
+        QTest::newRow("level: a playable level")
+            << QStringList({QStringLiteral("check"), QStringLiteral("--level"), map})
+            << QStringList({map + QStringLiteral(": level ok")}) << 0;
+        QTest::newRow("level: problems exit with 3")
+            << QStringList({QStringLiteral("check"), QStringLiteral("--level"), unplayable, map})
+            << unplayableLines + QStringList({map + QStringLiteral(": level ok")}) << 3;
+        QTest::newRow("level: an unreadable file outweighs problems")
+            << QStringList({QStringLiteral("check"), QStringLiteral("--level"), unplayable, broken})
+            << unplayableLines + QStringList({broken + QStringLiteral(": error: 4:13: Opening and ending tag mismatch.")})
+            << 1;
         QTest::newRow("one broken among several")
             << QStringList({QStringLiteral("check"), map, broken, QStringLiteral("missing.xml")})
             << QStringList({map + QStringLiteral(": ok: 2 creatures, 5 entities, 1 images, water"),
@@ -317,7 +334,7 @@ private slots:
         QCOMPARE(result.exitCode, 0);
         QVERIFY(result.out.startsWith(QStringLiteral("Usage: ")));
         for (const char* word : {"check FILE...", "info FILE", "list FILE", "resave IN OUT", "render IN OUT.png",
-                                 "--strict", "--zoom", "Counts:"})
+                                 "--strict", "--level", "--zoom", "Counts:"})
             QVERIFY2(result.out.contains(QLatin1String(word)), word);
     }
 
@@ -335,6 +352,10 @@ private slots:
                                                            QStringLiteral("big")});
         QTest::newRow("zoom of 0") << QStringList({QStringLiteral("render"), QStringLiteral("a.xml"),
                                                    QStringLiteral("a.png"), QStringLiteral("--zoom=0")});
+        QTest::newRow("level outside check")
+            << QStringList({QStringLiteral("info"), QStringLiteral("--level"), QStringLiteral("a.xml")});
+        QTest::newRow("level with strict")
+            << QStringList({QStringLiteral("check"), QStringLiteral("--level"), QStringLiteral("--strict"), QStringLiteral("a.xml")});
         QTest::newRow("strict outside check")
             << QStringList({QStringLiteral("list"), QStringLiteral("--strict"), QStringLiteral("a.xml")});
         QTest::newRow("unknown option") << QStringList({QStringLiteral("check"), QStringLiteral("--bogus"),

@@ -136,6 +136,8 @@ class TestSaveTargets : public QObject
             outcome.saved = messages.isEmpty();
             break;
         case RouteTestRun:
+            // The map has no creature; where it is written is what counts here.
+            window.askRunAnyway = [](const QString&) { return true; };
             window.onTest();
             outcome.saved = messages.isEmpty();
             break;

@@ -295,6 +295,7 @@ private slots:
     {
         openSmallMap();
         driver->place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(400, 100));
+        window->askRunAnyway = [](const QString&) { return true; };
         window->onTest();
         QVERIFY(QFile::exists(QStringLiteral("testapp/xml/maps/demo.xml")));
         QVERIFY(window->isModified());

@@ -3,7 +3,10 @@
 #include "mainwindow.h"
 
 #include "canvas.h"
+#include "dummyentity.h"
 #include "guidewindow.h"
+#include "levelcheck.h"
+#include "levelcheckdock.h"
 #include "mappropertiesdialog.h"
 
 #include <QCoreApplication>
@@ -14,6 +17,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QUrl>
 
 #ifdef __GLIBC__
@@ -232,6 +236,32 @@ void MainWindow::updateTitle()
 
 void MainWindow::onTest()
 {
+    // The game cannot say why a level does not work: the editor can, first.
+    const QVector<LevelProblem> problems = LevelCheck::run(document);
+    if (!problems.isEmpty()) {
+        constexpr int Listed = 5;
+        QStringList lines;
+        for (int i = 0; i < qMin(Listed, problems.size()); ++i)
+            lines << problems.at(i).text;
+        if (problems.size() > Listed)
+            lines << QStringLiteral("and %1 more").arg(problems.size() - Listed);
+        const QString text = QStringLiteral("The level has problems:\n\n%1\n\nRun the game anyway?").arg(lines.join(QLatin1Char('\n')));
+        bool runAnyway = false;
+        if (askRunAnyway) {
+            runAnyway = askRunAnyway(text);
+        } else {
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Stage Crafter"), text, QMessageBox::NoButton, this);
+            box.setTextFormat(Qt::PlainText);
+            QPushButton* run = box.addButton(QStringLiteral("Run anyway"), QMessageBox::AcceptRole);
+            box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+            box.exec();
+            runAnyway = box.clickedButton() == run;
+        }
+        if (!runAnyway) {
+            onCheckLevel();
+            return;
+        }
+    }
     const QString mapFileName = QString::fromLatin1(TestMapFile);
     // A game started on the previous demo map would test something else than
     // what the user sees.
@@ -242,6 +272,44 @@ void MainWindow::onTest()
     }
     // The editor waits for the game; its window does not react meanwhile.
     QProcess::execute(QString::fromLatin1(GameExecutable), QStringList());
+}
+
+void MainWindow::onCheckLevel()
+{
+    if (!levelCheckDock) {
+        levelCheckDock = new LevelCheckDock(this);
+        levelCheckDock->onChosen = [this](const QString& line) { showLevelProblem(line); };
+        addDockWidget(Qt::BottomDockWidgetArea, levelCheckDock);
+    }
+    const QVector<LevelProblem> problems = LevelCheck::run(document);
+    levelCheckDock->setProblems(problems);
+    levelCheckDock->show();
+    levelCheckDock->raise();
+    showStatus(problems.isEmpty() ? QStringLiteral("The level has no problems")
+                                  : QStringLiteral("The level has %1 problem(s)").arg(problems.size()));
+}
+
+void MainWindow::showLevelProblem(const QString& text)
+{
+    for (const LevelProblem& problem : LevelCheck::run(document)) {
+        if (problem.text != text)
+            continue;
+        if (Entity* object = problem.object) {
+            // A switch's target is listed through its stand-in, which the canvas selects.
+            Entity* listed = object;
+            for (Entity* e : qAsConst(document.entities)) {
+                if (auto* dummy = dynamic_cast<DummyEntity*>(e); dummy && dummy->wrappedEntity == object)
+                    listed = e;
+            }
+            canvas->selectOnly(listed);
+            canvas->centreOn(QRectF(object->rect()).center());
+            canvas->setFocus();
+        }
+        return;
+    }
+    // Mended since the check: the list is brought up to date.
+    onCheckLevel();
+    showStatus(QStringLiteral("That problem is gone; the list is up to date"));
 }
 
 void MainWindow::reportFileError(const QString& text)

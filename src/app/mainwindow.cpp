@@ -69,6 +69,7 @@ void MainWindow::createActions()
     saveAction = makeAction(QStringLiteral("Save map"));
     saveAsAction = makeAction(QStringLiteral("Save map as...."));
     testAction = makeAction(QStringLiteral("Test Run\tCtrl+T"));
+    checkLevelAction = makeAction(QStringLiteral("Check level"));
     mapPackAction = makeAction(QStringLiteral("Create map pack"));
     uploadMapAction = makeAction(QStringLiteral("Upload map"));
     uploadMapPackAction = makeAction(QStringLiteral("Upload map pack"));
@@ -122,6 +123,7 @@ void MainWindow::createActions()
     bind(saveAction, &MainWindow::saveMap);
     bind(saveAsAction, &MainWindow::saveMapAs);
     bind(testAction, &MainWindow::onTest);
+    bind(checkLevelAction, &MainWindow::onCheckLevel);
     bind(mapPackAction, &MainWindow::onMapPack);
     bind(quitAction, &MainWindow::onQuit);
     bind(undoAction, &MainWindow::onUndo);
@@ -167,6 +169,7 @@ void MainWindow::setShortcuts()
         {saveAsAction, QKeySequence::keyBindings(QKeySequence::SaveAs)
                            + QList<QKeySequence>{QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_S)}},
         {testAction, {QKeySequence(Qt::CTRL + Qt::Key_T)}},
+        {checkLevelAction, {QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_T)}},
         {quitAction, QKeySequence::keyBindings(QKeySequence::Quit) + QList<QKeySequence>{QKeySequence(Qt::CTRL + Qt::Key_Q)}},
         {undoAction, QKeySequence::keyBindings(QKeySequence::Undo)},
         // Both customs of redoing, whatever the platform's own binding is.
@@ -206,6 +209,7 @@ void MainWindow::createMenus()
     fileMenu->addAction(saveAsAction);
     fileMenu->addSeparator();
     fileMenu->addAction(testAction);
+    fileMenu->addAction(checkLevelAction);
     fileMenu->addSeparator();
     fileMenu->addAction(mapPackAction);
     fileMenu->addAction(uploadMapAction);

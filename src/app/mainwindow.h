@@ -20,6 +20,7 @@ class QActionGroup;
 class QLabel;
 class QMenu;
 class GuideWindow;
+class LevelCheckDock;
 class MapView;
 class QSignalMapper;
 class ToolBox;
@@ -75,6 +76,9 @@ public slots:
     void saveMap();
     void saveMapAs();
     void onTest();
+    void onCheckLevel();
+    // Selects the object of the problem whose line is text and brings it into view.
+    void showLevelProblem(const QString& text);
     void onQuit();
     void onDelete();
     void onCopy();
@@ -127,6 +131,8 @@ public:
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
     GuideWindow* guideWindow = nullptr; // child window, made when first asked for
+    LevelCheckDock* levelCheckDock = nullptr; // child, made by the first check
+    QAction* checkLevelAction = nullptr;
     QAction* zoomInAction = nullptr;
     QAction* zoomOutAction = nullptr;
     QAction* actualSizeAction = nullptr;
@@ -150,6 +156,8 @@ public:
     std::function<void(const QString& title, const QString& text)> showFileError;
     // Stand-in for the "Save changes?" question: Save, Discard or Cancel.
     std::function<QMessageBox::StandardButton(const QString& text)> askSaveChanges;
+    // Test Run's question when the level has problems: true runs the game anyway.
+    std::function<bool(const QString& text)> askRunAnyway;
 
 private:
     // How the process's heap treats freed memory, set once (filecommands.cpp).

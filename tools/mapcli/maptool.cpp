@@ -8,6 +8,7 @@
 #include "entitycatalog.h"
 #include "entitytypes.h"
 #include "imagecache.h"
+#include "levelcheck.h"
 #include "mapdocument.h"
 #include "mapmath.h"
 #include "maprenderer.h"
@@ -40,6 +41,11 @@ const char* const Description =
     "                      attributes the editor reads as integers that are not\n"
     "                      integers (read as 0), and \"z\" values that are not\n"
     "                      finite numbers (sorted as 0).\n"
+    "  check --level FILE... One \"FILE: problem: ...\" line per thing that makes\n"
+    "                      the level unplayable (no creature, no leader or two, a\n"
+    "                      switch without targets, two equal objects in one place,\n"
+    "                      a portal that leads to itself, an empty area\n"
+    "                      constraint), or \"FILE: level ok\"; errors as above.\n"
     "  info FILE           The map's properties, one \"key: value\" line each, keyed\n"
     "                      by their XML attribute names (line breaks in values are\n"
     "                      written as \\n), then the counts.\n"
@@ -60,7 +66,7 @@ const char* const Description =
     "constraint with its area count once, and the water surface is no entity.\n"
     "\n"
     "Exit status: 0 success; 1 a file could not be read or written (with --strict\n"
-    "also warnings); 2 wrong usage.";
+    "also warnings); 2 wrong usage; 3 check --level found problems in a level.";
 
 constexpr int RenderMargin = 32;
 constexpr qint64 MaxPictureSide = 16384;
@@ -265,10 +271,13 @@ int MapTool::run(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption strictOption(QStringLiteral("strict"), QStringLiteral("check: count warnings as errors."));
+    const QCommandLineOption levelOption(QStringLiteral("level"),
+                                         QStringLiteral("check: look for what makes the level unplayable instead."));
     const QCommandLineOption zoomOption(QStringLiteral("zoom"),
                                         QStringLiteral("render: scale the picture by Z (above 0, at most 8; default 1)."),
                                         QStringLiteral("Z"), QStringLiteral("1"));
     parser.addOption(strictOption);
+    parser.addOption(levelOption);
     parser.addOption(zoomOption);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("check, info, list, resave or render."));
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("The files the command works on."),
@@ -296,6 +305,10 @@ int MapTool::run(const QStringList& arguments)
 
     if (parser.isSet(strictOption) && command != QLatin1String("check"))
         return usageError(QStringLiteral("--strict applies to check only."));
+    if (parser.isSet(levelOption) && command != QLatin1String("check"))
+        return usageError(QStringLiteral("--level applies to check only."));
+    if (parser.isSet(levelOption) && parser.isSet(strictOption))
+        return usageError(QStringLiteral("--level and --strict do not go together."));
     if (parser.isSet(zoomOption) && command != QLatin1String("render"))
         return usageError(QStringLiteral("--zoom applies to render only."));
 
@@ -310,7 +323,7 @@ int MapTool::run(const QStringList& arguments)
     if (command == QLatin1String("check")) {
         if (files.isEmpty())
             return usageError(QStringLiteral("check takes one or more map files."));
-        result = check(files, parser.isSet(strictOption));
+        result = parser.isSet(levelOption) ? checkLevels(files) : check(files, parser.isSet(strictOption));
     } else if (command == QLatin1String("info")) {
         if (!wantFiles(1, "one map file"))
             return ExitUsage;
@@ -428,6 +441,26 @@ int MapTool::check(const QStringList& files, bool strict)
             failed = true;
     }
     return failed ? ExitFailed : ExitOk;
+}
+
+int MapTool::checkLevels(const QStringList& files)
+{
+    bool unreadable = false;
+    bool problems = false;
+    for (const QString& file : files) {
+        if (!open(file, out)) {
+            unreadable = true;
+            continue;
+        }
+        const QVector<LevelProblem> found = LevelCheck::run(*map);
+        for (const LevelProblem& problem : found)
+            out << file << ": problem: " << problem.text << '\n';
+        if (found.isEmpty())
+            out << file << ": level ok\n";
+        problems = problems || !found.isEmpty();
+    }
+    // A file that cannot be read says more than a level with problems.
+    return unreadable ? ExitFailed : problems ? ExitLevelProblems : ExitOk;
 }
 
 int MapTool::info(const QString& file)

@@ -23,6 +23,7 @@ public:
         ExitOk = 0,
         ExitFailed = 1, // a file could not be read or written, or --strict saw warnings
         ExitUsage = 2,
+        ExitLevelProblems = 3, // check --level found what makes a level unplayable
     };
 
     // Results go to out, diagnostics to err.
@@ -43,6 +44,7 @@ public:
 
 private:
     int check(const QStringList& files, bool strict);
+    int checkLevels(const QStringList& files);
     int info(const QString& file);
     int list(const QString& file);
     int resave(const QString& in, const QString& out);

@@ -1,0 +1,110 @@
+#include "levelcheck.h"
+
+#include "areaconstraintentity.h"
+#include "dummyentity.h"
+#include "entity.h"
+#include "mapdocument.h"
+#include "portalentity.h"
+#include "switchentity.h"
+
+#include <QHash>
+
+namespace {
+
+// The objects the map holds, each once: creatures, game objects (a switch's
+// targets through their stand-ins) and pictures, in drawing order.
+QVector<Entity*> objectsOf(const MapDocument& map)
+{
+    QVector<Entity*> objects;
+    for (Entity* listed : map.entities) {
+        Entity* object = listed;
+        if (auto* dummy = dynamic_cast<DummyEntity*>(listed))
+            object = dummy->wrappedEntity;
+        if (object && object->kind() != KindNone && !MapDocument::isWaterMarker(object))
+            objects.append(object);
+    }
+    return objects;
+}
+
+struct Place {
+    QString type;
+    QPoint pos;
+    QSize size;
+    bool operator==(const Place& other) const
+    {
+        return type == other.type && pos == other.pos && size == other.size;
+    }
+};
+
+uint qHash(const Place& place, uint seed = 0)
+{
+    return ::qHash(place.type, seed) ^ ::qHash(place.pos.x() * 31 + place.pos.y(), seed) ^ ::qHash(place.size.width(), seed);
+}
+
+void checkCreatures(const QVector<Entity*>& objects, QVector<LevelProblem>& problems)
+{
+    int creatures = 0;
+    QVector<Entity*> leaders;
+    for (Entity* e : objects) {
+        if (e->kind() != KindVontrel)
+            continue;
+        ++creatures;
+        // The game takes "1" for the leader and anything else for a follower.
+        if (e->attributes.value(QStringLiteral("leader")) == QLatin1String("1"))
+            leaders.append(e);
+    }
+    if (creatures == 0) {
+        problems.append({nullptr, QStringLiteral("The level has no creature: there is nobody to play")});
+        return;
+    }
+    if (leaders.isEmpty())
+        problems.append({nullptr, QStringLiteral("No creature is the leader (\"leader\" = \"1\"): the game has none to follow")});
+    for (int i = 1; i < leaders.size(); ++i)
+        problems.append({leaders.at(i), QStringLiteral("%1 is a second leader: the game follows only one")
+                                            .arg(LevelCheck::nameOf(leaders.at(i)))});
+}
+
+void checkObject(Entity* e, QVector<LevelProblem>& problems)
+{
+    if (auto* sw = dynamic_cast<SwitchEntity*>(e); sw && sw->targets.isEmpty()) {
+        problems.append({e, QStringLiteral("%1 has no targets: it opens or moves nothing").arg(LevelCheck::nameOf(e))});
+    } else if (auto* portal = dynamic_cast<PortalEntity*>(e); portal && portal->partner() && !portal->isSecondary
+               && portal->pos() == portal->partner()->pos()) {
+        problems.append({e, QStringLiteral("%1 leads to where it starts: both ends are the same point")
+                                .arg(LevelCheck::nameOf(e))});
+    } else if (auto* area = dynamic_cast<AreaConstraintEntity*>(e); area && area->partner() && !area->isSecondary) {
+        const QSize size = area->partner()->size();
+        if (size.width() <= 0 || size.height() <= 0)
+            problems.append({e, QStringLiteral("%1 constrains an area %2 by %3: nothing fits in it")
+                                    .arg(LevelCheck::nameOf(e))
+                                    .arg(size.width())
+                                    .arg(size.height())});
+    }
+}
+
+} // namespace
+
+QString LevelCheck::nameOf(Entity* object)
+{
+    return QStringLiteral("%1 at %2, %3").arg(object->typeName()).arg(object->pos().x()).arg(object->pos().y());
+}
+
+QVector<LevelProblem> LevelCheck::run(const MapDocument& map)
+{
+    QVector<LevelProblem> problems;
+    const QVector<Entity*> objects = objectsOf(map);
+    checkCreatures(objects, problems);
+    QHash<Place, Entity*> seen;
+    for (Entity* e : objects) {
+        checkObject(e, problems);
+        // The same object twice in one place is what a paste repeated by
+        // mistake leaves: the later one hides the earlier.
+        const Place place{e->typeName(), e->pos(), e->size()};
+        if (Entity* first = seen.value(place)) {
+            problems.append({e, QStringLiteral("%1 lies exactly on another %2 of the same size").arg(nameOf(e), first->typeName())});
+        } else {
+            seen.insert(place, e);
+        }
+    }
+    return problems;
+}
