@@ -176,7 +176,8 @@ private slots:
         QCOMPARE(childTags(child(root, "Window")), (QStringList{"pos", "size", "maximized"}));
         QCOMPARE(childTags(child(root, "Editor")), (QStringList{"current_path"}));
         QCOMPARE(childTags(child(root, "History")), QStringList());
-        QCOMPARE(attributeNames(child(root, "Editor")), (QStringList{"grid_size", "show_grid", "use_grid"}));
+        QCOMPARE(attributeNames(child(root, "Editor")), (QStringList{"autosave_seconds", "grid_size", "show_grid", "use_grid"}));
+        QCOMPARE(child(root, "Editor").attribute("autosave_seconds"), QStringLiteral("10"));
         QCOMPARE(attributeNames(child(child(root, "Window"), "pos")), (QStringList{"x", "y"}));
         QCOMPARE(attributeNames(child(child(root, "Window"), "size")), (QStringList{"height", "width"}));
         QCOMPARE(attributeNames(child(child(root, "Window"), "maximized")), QStringList{"maximized"});
@@ -218,6 +219,30 @@ private slots:
         QCOMPARE(s.gridSize, QStringLiteral("64"));
         QCOMPARE(s.path, QStringLiteral("/maps"));
         QCOMPARE(s.files, (QStringList{"levels/a.xml", "b.xml", "/abs/c.xml"}));
+    }
+
+    void autosaveSecondsFromFile_data()
+    {
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("missing: 10") << "" << 10;
+        QTest::newRow("3") << "autosave_seconds=\"3\"" << 3;
+        QTest::newRow("0 switches recovery off") << "autosave_seconds=\"0\"" << 0;
+        QTest::newRow("below 0 is off") << "autosave_seconds=\"-5\"" << 0;
+        QTest::newRow("no number: 10") << "autosave_seconds=\"soon\"" << 10;
+    }
+
+    // Read, kept by the window and written back as it was read.
+    void autosaveSecondsFromFile()
+    {
+        QFETCH(QString, attribute);
+        QFETCH(int, seconds);
+        writeText(settingsName, settingsText(attribute));
+        auto window = TestSupport::showMainWindow();
+        QCOMPARE(window->autosaveSeconds, seconds);
+        QVERIFY(window->close());
+        const QDomElement root = readDocument(settingsName).documentElement();
+        QCOMPARE(child(root, "Editor").attribute("autosave_seconds"), QString::number(seconds));
     }
 
     void gridSizeFromFile_data()

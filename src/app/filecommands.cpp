@@ -31,11 +31,6 @@ const char* const GameExecutable = "testapp/vontrel.exe";
 const char* const WebsiteAddress = "https://stagecrafter.example.org/";
 const char* const ContactAddress = "team@stagecrafter.example.org";
 
-QString shownName(const QString& fileName)
-{
-    return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
-}
-
 // A map saved without a suffix would not show in the Open dialog, whose
 // filter asks for ".xml".
 QString withMapSuffix(const QString& fileName)
@@ -46,6 +41,11 @@ QString withMapSuffix(const QString& fileName)
 }
 
 } // namespace
+
+QString MainWindow::shownName(const QString& fileName)
+{
+    return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+}
 
 void MainWindow::keepFreedMemoryForReuse()
 {
@@ -232,6 +232,7 @@ void MainWindow::updateTitle()
     if (isModified())
         title += QStringLiteral(" *");
     setWindowTitle(title);
+    followRecovery();
 }
 
 void MainWindow::onTest()

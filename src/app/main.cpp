@@ -10,5 +10,6 @@ int main(int argc, char* argv[])
     DifficultyWidget::loadImages();
     MainWindow window;
     window.show();
+    window.offerRecoveryCopies();
     return app.exec();
 }

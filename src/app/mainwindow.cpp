@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -41,6 +42,10 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(scrollArea);
 
     createDocks();
+    recovery = std::make_unique<RecoveryCopy>(QStringLiteral("recovery"));
+    recoveryTimer = new QTimer(this);
+    recoveryTimer->setSingleShot(true);
+    connect(recoveryTimer, &QTimer::timeout, this, &MainWindow::writeRecoveryCopy);
     loadSettings(QStringLiteral("vsc.conf"));
     setCurrentFile(QString());
     onShowGrid();
@@ -440,6 +445,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     saveSettings(QStringLiteral("vsc.conf"));
+    // Saved or discarded, the map needs no recovery copy any more.
+    recoveryTimer->stop();
+    dropRecoveryCopies();
     event->accept();
 }
 

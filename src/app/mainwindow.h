@@ -3,12 +3,14 @@
 #include "canvashost.h"
 #include "mapdocument.h"
 #include "mapfile.h"
+#include "recoverycopy.h"
 #include "undohistory.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Canvas;
@@ -22,6 +24,7 @@ class QMenu;
 class GuideWindow;
 class LevelCheckDock;
 class MapView;
+class QTimer;
 class QSignalMapper;
 class ToolBox;
 
@@ -55,6 +58,19 @@ public:
     bool saveToFile(const QString& fileName, bool updateCurrent);
     bool loadFromFile(const QString& fileName);
     void setCurrentFile(const QString& fileName);
+
+    // Recovery copies (recovery.cpp). Offered at start for the copies that
+    // editors which died left in the working folder.
+    enum class RecoveryChoice { Restore, Discard, Later };
+    void offerRecoveryCopies();
+    // Writes this editor's copy now, if the map has unsaved changes.
+    void writeRecoveryCopy();
+    QString recoveryCopyPath() const;
+    // A file name as messages show it: absolute, with the platform's separators.
+    static QString shownName(const QString& fileName);
+    static constexpr int DefaultAutosaveSeconds = 10;
+    int autosaveSeconds = DefaultAutosaveSeconds; // 0: no recovery copies
+    std::function<RecoveryChoice(const QString& text)> askRecovery;
 
     // Settings
     bool loadSettings(const QString& fileName);
@@ -131,6 +147,13 @@ public:
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
     GuideWindow* guideWindow = nullptr; // child window, made when first asked for
+    // Recovery (recovery.cpp)
+    void followRecovery();
+    void dropRecoveryCopies();
+    void restoreRecoveryCopy(RecoveryCopy::Left& left);
+    std::unique_ptr<RecoveryCopy> recovery;
+    QTimer* recoveryTimer = nullptr; // child
+    std::optional<RecoveryCopy::Left> restoredCopy; // left by another editor, restored here
     LevelCheckDock* levelCheckDock = nullptr; // child, made by the first check
     QAction* checkLevelAction = nullptr;
     QAction* zoomInAction = nullptr;

@@ -139,6 +139,11 @@ bool MainWindow::loadSettings(const QString& fileName)
         grid16Action->setChecked(true);
     canvas->setGridSize(gridSize);
 
+    // Seconds from the last change to the recovery copy; 0 or less writes none.
+    const int autosave = editor.attribute(QStringLiteral("autosave_seconds"), QString::number(DefaultAutosaveSeconds))
+                             .toInt(&isNumber);
+    autosaveSeconds = !isNumber ? DefaultAutosaveSeconds : qBound(0, autosave, 24 * 3600);
+
     const QSize windowSize(intAttribute(size, QStringLiteral("width"), QStringLiteral("800")),
                            intAttribute(size, QStringLiteral("height"), QStringLiteral("600")));
     move(visiblePosition(QPoint(intAttribute(pos, QStringLiteral("x"), QStringLiteral("0")),
@@ -182,6 +187,7 @@ bool MainWindow::saveSettings(const QString& fileName)
     window.appendChild(maximized);
 
     canvas->writeGridSettings(editor);
+    editor.setAttribute(QStringLiteral("autosave_seconds"), autosaveSeconds);
 
     for (const QString& name : qAsConst(recentFiles)) {
         QDomElement entry = document.createElement(QStringLiteral("file"));

@@ -37,6 +37,8 @@ public:
     // command pushed while the mark lies among the undone ones makes it
     // unreachable until the next save.
     void setClean();
+    // No point of the history matches the file (a map restored from a recovery copy).
+    void setCleanUnreachable() { cleanIndex = -1; }
     bool isClean() const { return cleanIndex == undoStack.size(); }
 
     QLinkedList<Command*> undoStack; // owned

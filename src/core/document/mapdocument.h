@@ -118,6 +118,8 @@ public:
     // is a step of the history, so the history's clean mark tells.
     bool isModified() const { return !history.isClean(); }
     void markClean();
+    // Modified without a step: what was opened is not what the file holds.
+    void markUnsaved() { history.setCleanUnreachable(); }
 
     // The size the reader centres content in and the editor's canvas spans,
     // in map units at zoom 1.
