@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QtGlobal>
 
@@ -63,9 +64,10 @@ class TestEditingSoak : public QObject
     QRect view() const
     {
         const QRect pixels = canvas->visibleRegion().boundingRect().adjusted(8, 8, -8, -8);
-        const double s = Canvas::scale();
-        return QRect(QPoint(int(pixels.left() / s), int(pixels.top() / s)),
-                     QPoint(int(pixels.right() / s), int(pixels.bottom() / s)));
+        // Inside the corners' map points, so that every point is shown at any zoom.
+        const QPoint topLeft = canvas->mapPoint(QPointF(pixels.topLeft())) + QPoint(1, 1);
+        const QPoint bottomRight = canvas->mapPoint(QPointF(pixels.bottomRight())) - QPoint(1, 1);
+        return QRect(topLeft, bottomRight);
     }
 
     QPoint clamp(QPoint p) const
@@ -119,7 +121,7 @@ class TestEditingSoak : public QObject
                                          "MovingBox", "Shark", "Schalter", "Bomb", "Spikes", "Trophy"};
         // A designer's screen holds a level's worth of objects, not a pile
         // that grows with the session: past a screenful, placing deletes.
-        int choice = random.next(23);
+        int choice = random.next(24);
         const bool adds = choice <= 2 || choice == 19 || choice == 21;
         if (adds && canvas->entities.size() > screenful)
             choice = 8;
@@ -275,6 +277,21 @@ class TestEditingSoak : public QObject
                 QApplication::sendEvent(canvas, &repeat);
             }
             QTest::keyRelease(canvas, arrow, modifiers);
+            break;
+        }
+        case 23: {
+            // The wheel at a spot of the view, in and out between 25% and 200%;
+            // now and then back to actual size by the keyboard.
+            if (random.next(4) == 0) {
+                QTest::keyClick(canvas, Qt::Key_0, Qt::ControlModifier);
+                break;
+            }
+            const double s = Canvas::scale();
+            const bool in = s < 0.3 ? true : s > 1.9 ? false : random.next(2) == 0;
+            const QPointF at = canvas->pixelOf(QPointF(spot(random)));
+            QWheelEvent wheel(at, QPointF(canvas->mapToGlobal(at.toPoint())), QPoint(), QPoint(0, in ? 120 : -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(canvas, &wheel);
             break;
         }
         }
