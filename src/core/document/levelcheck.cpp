@@ -89,6 +89,10 @@ QString LevelCheck::nameOf(Entity* object)
     return QStringLiteral("%1 at %2, %3").arg(object->typeName()).arg(object->pos().x()).arg(object->pos().y());
 }
 
+// Only what the file itself shows to be broken is a problem. Considered and
+// left out, as the file cannot tell: a door no switch controls (a level may
+// open it otherwise), "points_needed" beyond what the level offers (what
+// gives points is the game's business), objects off the screen the game shows.
 QVector<LevelProblem> LevelCheck::run(const MapDocument& map)
 {
     QVector<LevelProblem> problems;
