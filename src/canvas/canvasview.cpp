@@ -107,9 +107,13 @@ void Canvas::updateExtent()
 void Canvas::setZoom(double factor)
 {
     setScale(factor);
-    // Handles keep their size on screen, so what the selection paints changes.
-    for (Entity* e : qAsConst(selection))
-        entityChanged(e);
+    // Handles keep their size on screen, so what the selection paints
+    // changes. Only what this canvas watches is indexed here: a selected
+    // object that left the map (an undone placement) may go at any time.
+    for (Entity* e : qAsConst(selection)) {
+        if (e->watcher == static_cast<EntityWatcher*>(this))
+            entityChanged(e);
+    }
     QString text;
     QTextStream(&text) << "scale=" << scale();
     if (host)
