@@ -1,7 +1,9 @@
 #include "areaconstraintentity.h"
 #include "canvasdriver.h"
+#include "commandaddentity.h"
 #include "commandmoveentities.h"
 #include "dummyentity.h"
+#include "entitycatalog.h"
 #include "imageentity.h"
 #include "path.h"
 #include "portalentity.h"
@@ -784,6 +786,26 @@ private slots:
             shownContent = shownContent.united(shown);
         }
         QVERIFY(shownContent.width() >= viewport.width() * 0.9 || shownContent.height() >= viewport.height() * 0.9);
+    }
+
+    // A zoom tells the index about the selection's handles. A placed water
+    // marker is selected but never indexed, and a dropped step may free it
+    // before the next paint: only what the canvas indexes may be reported.
+    void zoomWithThePlacedWaterMarkerSelected()
+    {
+        driver->choose(QStringLiteral("Entities"), QStringLiteral("Water"));
+        driver->click(QPoint(200, 300));
+        QVERIFY(canvas->document()->hasWater);
+        QCOMPARE(canvas->selection.size(), 1);
+        QApplication::processEvents();
+        // No paint from here on until the marker is gone.
+        wheel(QPoint(200, 200), -1);
+        window->onUndo();
+        auto* bomb = EntityCatalog::create(QStringLiteral("Bomb"), KindEntity, false);
+        window->pushCommand(new CommandAddEntity(canvas->document(), bomb, QPoint(300, 300)));
+        canvas->repaint();
+        QCOMPARE(canvas->entities.size(), 1);
+        QVERIFY(!canvas->document()->hasWater);
     }
 
     void viewKeepsItsCentreWhenTheWindowChanges()
