@@ -808,6 +808,25 @@ private slots:
         QVERIFY(!canvas->document()->hasWater);
     }
 
+    // Moved left of what the canvas spans by other means than a drag (a
+    // typed position, a paste), an object stays in reach.
+    void theCanvasGrowsToWhatGoesLeftOfIt()
+    {
+        Entity* key = place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(200, 200));
+        // The map point at the view's top-left corner.
+        auto topLeft = [&] { return QPointF(canvas->origin()) - QPointF(canvas->pos()) / Canvas::scale(); };
+        const QPointF shown = topLeft();
+        key->setPos(QPoint(-2500, -700));
+        QApplication::processEvents();
+        QVERIFY(canvas->origin().x() < -2500 && canvas->origin().y() < -700);
+        // The view stays where it was.
+        QVERIFY(QLineF(topLeft(), shown).length() <= 1.0);
+        canvas->centreOn(QRectF(key->rect()).center());
+        QCOMPARE(canvas->entityAt(key->rect().center()), key);
+        const QPointF pixel = canvas->pixelOf(QRectF(key->rect()).center());
+        QVERIFY(canvas->visibleRegion().contains(pixel.toPoint()));
+    }
+
     void viewKeepsItsCentreWhenTheWindowChanges()
     {
         canvas->centreOn(QPointF(2000, 1800));

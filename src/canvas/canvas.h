@@ -263,6 +263,7 @@ private:
     void setZoom(double factor);
     QPointF viewCentreInParent() const;
     QPoint origin_;
+    bool beyondOrigin = false; // an update reached left of or above the canvas
     struct ZoomAnchor {
         QPointF anchor;   // in the parent widget
         QPointF mapPoint; // held under it

@@ -310,6 +310,12 @@ void Canvas::scheduleFlush()
         this,
         [this] {
             ensureIndexed();
+            // Something went left of or above what the canvas spans (a typed
+            // position, a paste): the canvas grows to keep it in reach.
+            if (beyondOrigin) {
+                beyondOrigin = false;
+                updateExtent();
+            }
             flushUpdates();
             flushQueued = false;
         },
@@ -329,6 +335,8 @@ void Canvas::updateMapArea(const QRect& area)
     if (area.isNull())
         return;
     const QRect r = area.normalized();
+    if (r.left() < origin_.x() || r.top() < origin_.y())
+        beyondOrigin = true;
     const double s = scale();
     const qint64 x0 = origin_.x(), y0 = origin_.y();
     const qint64 left = MapMath::floorOf((r.left() - x0) * s) - PixelMargin;
