@@ -3,6 +3,7 @@
 #include "documentobserver.h"
 #include "entity.h"
 #include "mapdocument.h"
+#include "mapformat.h"
 #include "maprenderer.h"
 
 #include <QBrush>
@@ -224,6 +225,9 @@ private:
     void entityDestroyed(Entity* entity) override;
     void rebuildIndex();
     void reindexChanged();
+    // Keeps an id's rectangle for the rubber band; one beyond the canvas's
+    // top-left corner makes the canvas grow at the next flush.
+    void setIndexedRect(int id, const QRect& rect);
     void adopt(Entity* entity);
     // What listed paints, into areas (emptied first).
     void indexedAreas(Entity* listed, PaintedBounds& areas);
@@ -262,8 +266,11 @@ private:
     QPointF mapPointInParent(QPointF point) const;
     void setZoom(double factor);
     QPointF viewCentreInParent() const;
+    // The content's extent, none for an empty map; one pass over the entities.
+    std::optional<MapFormat::Extent> contentExtent() const;
+    void updateExtent(const std::optional<MapFormat::Extent>& content);
     QPoint origin_;
-    bool beyondOrigin = false; // an update reached left of or above the canvas
+    bool beyondOrigin = false; // an indexed object lies left of or above the canvas
     struct ZoomAnchor {
         QPointF anchor;   // in the parent widget
         QPointF mapPoint; // held under it

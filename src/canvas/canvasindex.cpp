@@ -250,7 +250,7 @@ void Canvas::rebuildIndex()
     for (int id = 0; id < ordered.size(); ++id) {
         indexedAreas(ordered.at(id), areas);
         index->insert(id, areas);
-        orderedRects[id] = ordered.at(id)->rect();
+        setIndexedRect(id, ordered.at(id)->rect());
     }
     changedEntities.clear();
     orderChanged = false;
@@ -286,7 +286,7 @@ void Canvas::reindexChanged()
         updateMapArea(index->bounds(id));
         indexedAreas(e, areas);
         index->insert(id, areas);
-        orderedRects[id] = e->rect();
+        setIndexedRect(id, e->rect());
         updateMapArea(index->bounds(id));
     }
 }
@@ -300,6 +300,13 @@ void Canvas::updateEntityArea(Entity* entity)
     updateMapArea(areas.united());
 }
 
+void Canvas::setIndexedRect(int id, const QRect& rect)
+{
+    orderedRects[id] = rect;
+    if (rect.left() < origin_.x() || rect.top() < origin_.y())
+        beyondOrigin = true;
+}
+
 void Canvas::scheduleFlush()
 {
     if (flushQueued)
@@ -310,7 +317,7 @@ void Canvas::scheduleFlush()
         this,
         [this] {
             ensureIndexed();
-            // Something went left of or above what the canvas spans (a typed
+            // An object went left of or above what the canvas spans (a typed
             // position, a paste): the canvas grows to keep it in reach.
             if (beyondOrigin) {
                 beyondOrigin = false;
@@ -335,8 +342,6 @@ void Canvas::updateMapArea(const QRect& area)
     if (area.isNull())
         return;
     const QRect r = area.normalized();
-    if (r.left() < origin_.x() || r.top() < origin_.y())
-        beyondOrigin = true;
     const double s = scale();
     const qint64 x0 = origin_.x(), y0 = origin_.y();
     const qint64 left = MapMath::floorOf((r.left() - x0) * s) - PixelMargin;

@@ -71,42 +71,51 @@ QPointF Canvas::mapPointInParent(QPointF point) const
 
 QPointF Canvas::viewCentre() const
 {
-    const QWidget* viewport = parentWidget();
-    return viewport ? mapPointInParent(QPointF(viewport->width(), viewport->height()) / 2) : QPointF(origin_);
+    return parentWidget() ? mapPointInParent(viewCentreInParent()) : QPointF(origin_);
 }
 
 void Canvas::centreOn(QPointF mapPoint)
 {
-    const QWidget* viewport = parentWidget();
-    if (!viewport)
-        return;
-    scrollToPixel(pixelOf(mapPoint) - QPointF(viewport->width(), viewport->height()) / 2);
+    if (parentWidget())
+        scrollToPixel(pixelOf(mapPoint) - viewCentreInParent());
+}
+
+std::optional<MapFormat::Extent> Canvas::contentExtent() const
+{
+    if (entities.isEmpty())
+        return std::nullopt;
+    return MapFormat::extentOf(entities);
 }
 
 void Canvas::updateExtent()
 {
+    updateExtent(contentExtent());
+}
+
+void Canvas::updateExtent(const std::optional<MapFormat::Extent>& content)
+{
     QRect area(QPoint(0, 0), document_->layoutSize());
-    if (!entities.isEmpty()) {
-        const MapFormat::Extent extent = MapFormat::extentOf(entities);
-        if (extent.left < 0)
-            area.setLeft(MapMath::clampToInt(extent.left - ExtentMargin));
-        if (extent.top < 0)
-            area.setTop(MapMath::clampToInt(extent.top - ExtentMargin));
-    }
+    if (content && content->left < 0)
+        area.setLeft(MapMath::clampToInt(content->left - ExtentMargin));
+    if (content && content->top < 0)
+        area.setTop(MapMath::clampToInt(content->top - ExtentMargin));
     const QPointF topLeft = mapPointInParent(QPointF(0, 0));
     const bool moved = area.topLeft() != origin_;
     origin_ = area.topLeft();
     const double s = scale();
+    // A new size shows the new part by itself; a new origin shifts everything.
     resize(clampedPixels(double(area.right() - qint64(area.left()) + 1) * s),
            clampedPixels(double(area.bottom() - qint64(area.top()) + 1) * s));
-    if (moved)
+    if (moved) {
         scrollToPixel(pixelOf(topLeft));
-    update();
+        update();
+    }
 }
 
 void Canvas::setZoom(double factor)
 {
     setScale(factor);
+    update();
     // Handles keep their size on screen, so what the selection paints
     // changes. Only what this canvas watches is indexed here: a selected
     // object that left the map (an undone placement) may go at any time.
@@ -165,15 +174,13 @@ void Canvas::fitMap()
     const QWidget* viewport = parentWidget();
     if (!viewport)
         return;
-    QRectF content(QPointF(0, 0), QSizeF(document_->layoutSize()));
-    if (!entities.isEmpty()) {
-        const MapFormat::Extent extent = MapFormat::extentOf(entities);
-        content = QRectF(QPointF(extent.left, extent.top), QPointF(extent.right, extent.bottom));
-    }
+    const std::optional<MapFormat::Extent> extent = contentExtent();
+    const QRectF content = extent ? QRectF(QPointF(extent->left, extent->top), QPointF(extent->right, extent->bottom))
+                                  : QRectF(QPointF(0, 0), QSizeF(document_->layoutSize()));
     // A little room around it, so the outermost objects are not cut by the edge.
     const double fit = qMin(viewport->width() / qMax(1.0, content.width()), viewport->height() / qMax(1.0, content.height()));
     setZoom(fit * 0.95);
-    updateExtent();
+    updateExtent(extent);
     centreOn(content.center());
 }
 
@@ -185,15 +192,16 @@ QPointF Canvas::viewCentreInParent() const
 
 void Canvas::showContent()
 {
-    updateExtent();
-    if (entities.isEmpty()) {
+    const std::optional<MapFormat::Extent> content = contentExtent();
+    updateExtent(content);
+    if (!content) {
         scrollToPixel(pixelOf(QPointF(0, 0)));
         return;
     }
     const QWidget* viewport = parentWidget();
     if (!viewport)
         return;
-    const MapFormat::Extent extent = MapFormat::extentOf(entities);
+    const MapFormat::Extent& extent = *content;
     const double s = scale();
     // Each direction on its own: centred when the content fits the view, else
     // from its top or left end.
