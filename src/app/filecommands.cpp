@@ -3,7 +3,6 @@
 #include "mainwindow.h"
 
 #include "canvas.h"
-#include "dummyentity.h"
 #include "guidewindow.h"
 #include "levelcheck.h"
 #include "levelcheckdock.h"
@@ -295,15 +294,9 @@ void MainWindow::showLevelProblem(const QString& text)
     for (const LevelProblem& problem : LevelCheck::run(document)) {
         if (problem.text != text)
             continue;
-        if (Entity* object = problem.object) {
-            // A switch's target is listed through its stand-in, which the canvas selects.
-            Entity* listed = object;
-            for (Entity* e : qAsConst(document.entities)) {
-                if (auto* dummy = dynamic_cast<DummyEntity*>(e); dummy && dummy->wrappedEntity == object)
-                    listed = e;
-            }
-            canvas->selectOnly(listed);
-            canvas->centreOn(QRectF(object->rect()).center());
+        if (problem.object) {
+            canvas->selectOnly(problem.entry);
+            canvas->centreOn(QRectF(problem.object->rect()).center());
             canvas->setFocus();
         }
         return;

@@ -1,4 +1,5 @@
 // What makes a level unplayable, found in the map core alone.
+#include "dummyentity.h"
 #include "entity.h"
 #include "levelcheck.h"
 #include "mapdocument.h"
@@ -49,6 +50,11 @@ private slots:
             << level(Leader, "<Box x=\"0\" y=\"0\" width=\"64\" height=\"64\"/><Box x=\"0\" y=\"0\" width=\"64\" height=\"64\"/>"
                              "<Box x=\"0\" y=\"0\" width=\"64\" height=\"32\"/>")
             << QStringList{"Box| lies exactly on another Box of the same size"};
+        // The later door is the switch's target: its entry is its stand-in.
+        QTest::newRow("a switch's target on a door")
+            << level(Leader, "<Door x=\"300\" y=\"-128\"/>"
+                             "<Switch x=\"200\" y=\"-96\"><Door x=\"300\" y=\"-128\"/></Switch>")
+            << QStringList{"Door| lies exactly on another Door of the same size"};
         QTest::newRow("a portal to where it starts")
             << level(Leader, "<Portal x1=\"10\" y1=\"-200\" x2=\"10\" y2=\"-200\"/>")
             << QStringList{"Portal| leads to where it starts: both ends are the same point"};
@@ -89,6 +95,10 @@ private slots:
             QCOMPARE(problem.text, LevelCheck::nameOf(problem.object) + ending);
             QVERIFY(document.contains(MapDocument::listedEntry(problem.object))
                     || MapDocument::linkedSwitch(problem.object));
+            // What a view selects: the object's own entry, or its stand-in as a switch's target.
+            QVERIFY(document.entities.contains(problem.entry));
+            auto* standIn = dynamic_cast<DummyEntity*>(problem.entry);
+            QVERIFY(problem.entry == problem.object || (standIn && standIn->wrappedEntity == problem.object));
         }
     }
 

@@ -11,17 +11,23 @@
 
 namespace {
 
-// The objects the map holds, each once: creatures, game objects (a switch's
-// targets through their stand-ins) and pictures, in drawing order.
-QVector<Entity*> objectsOf(const MapDocument& map)
+// The objects the map holds, each once with its list entry: creatures, game
+// objects (a switch's targets through their stand-ins) and pictures, in
+// drawing order.
+struct Listed {
+    Entity* object;
+    Entity* entry;
+};
+
+QVector<Listed> objectsOf(const MapDocument& map)
 {
-    QVector<Entity*> objects;
-    for (Entity* listed : map.entities) {
-        Entity* object = listed;
-        if (auto* dummy = dynamic_cast<DummyEntity*>(listed))
+    QVector<Listed> objects;
+    for (Entity* entry : map.entities) {
+        Entity* object = entry;
+        if (auto* dummy = dynamic_cast<DummyEntity*>(entry))
             object = dummy->wrappedEntity;
         if (object && object->kind() != KindNone && !MapDocument::isWaterMarker(object))
-            objects.append(object);
+            objects.append(Listed{object, entry});
     }
     return objects;
 }
@@ -41,11 +47,12 @@ uint qHash(const Place& place, uint seed = 0)
     return ::qHash(place.type, seed) ^ ::qHash(place.pos.x() * 31 + place.pos.y(), seed) ^ ::qHash(place.size.width(), seed);
 }
 
-void checkCreatures(const QVector<Entity*>& objects, QVector<LevelProblem>& problems)
+void checkCreatures(const QVector<Listed>& objects, QVector<LevelProblem>& problems)
 {
     int creatures = 0;
     QVector<Entity*> leaders;
-    for (Entity* e : objects) {
+    for (const Listed& listed : objects) {
+        Entity* e = listed.object;
         if (e->kind() != KindVontrel)
             continue;
         ++creatures;
@@ -59,26 +66,28 @@ void checkCreatures(const QVector<Entity*>& objects, QVector<LevelProblem>& prob
     }
     if (leaders.isEmpty())
         problems.append({nullptr, QStringLiteral("No creature is the leader (\"leader\" = \"1\"): the game has none to follow")});
+    // Creatures are never linked: each is its own entry.
     for (int i = 1; i < leaders.size(); ++i)
         problems.append({leaders.at(i), QStringLiteral("%1 is a second leader: the game follows only one")
-                                            .arg(LevelCheck::nameOf(leaders.at(i)))});
+                                            .arg(LevelCheck::nameOf(leaders.at(i))), leaders.at(i)});
 }
 
-void checkObject(Entity* e, QVector<LevelProblem>& problems)
+void checkObject(const Listed& listed, QVector<LevelProblem>& problems)
 {
+    Entity* e = listed.object;
+    auto report = [&](const QString& text) { problems.append({e, text, listed.entry}); };
     if (auto* sw = dynamic_cast<SwitchEntity*>(e); sw && sw->targets.isEmpty()) {
-        problems.append({e, QStringLiteral("%1 has no targets: it opens or moves nothing").arg(LevelCheck::nameOf(e))});
+        report(QStringLiteral("%1 has no targets: it opens or moves nothing").arg(LevelCheck::nameOf(e)));
     } else if (auto* portal = dynamic_cast<PortalEntity*>(e); portal && portal->partner() && !portal->isSecondary
                && portal->pos() == portal->partner()->pos()) {
-        problems.append({e, QStringLiteral("%1 leads to where it starts: both ends are the same point")
-                                .arg(LevelCheck::nameOf(e))});
+        report(QStringLiteral("%1 leads to where it starts: both ends are the same point").arg(LevelCheck::nameOf(e)));
     } else if (auto* area = dynamic_cast<AreaConstraintEntity*>(e); area && area->partner() && !area->isSecondary) {
         const QSize size = area->partner()->size();
         if (size.width() <= 0 || size.height() <= 0)
-            problems.append({e, QStringLiteral("%1 constrains an area %2 by %3: nothing fits in it")
-                                    .arg(LevelCheck::nameOf(e))
-                                    .arg(size.width())
-                                    .arg(size.height())});
+            report(QStringLiteral("%1 constrains an area %2 by %3: nothing fits in it")
+                       .arg(LevelCheck::nameOf(e))
+                       .arg(size.width())
+                       .arg(size.height()));
     }
 }
 
@@ -96,16 +105,18 @@ QString LevelCheck::nameOf(Entity* object)
 QVector<LevelProblem> LevelCheck::run(const MapDocument& map)
 {
     QVector<LevelProblem> problems;
-    const QVector<Entity*> objects = objectsOf(map);
+    const QVector<Listed> objects = objectsOf(map);
     checkCreatures(objects, problems);
     QHash<Place, Entity*> seen;
-    for (Entity* e : objects) {
-        checkObject(e, problems);
+    for (const Listed& listed : objects) {
+        checkObject(listed, problems);
         // The same object twice in one place is what a paste repeated by
         // mistake leaves: the later one hides the earlier.
+        Entity* e = listed.object;
         const Place place{e->typeName(), e->pos(), e->size()};
         if (Entity* first = seen.value(place)) {
-            problems.append({e, QStringLiteral("%1 lies exactly on another %2 of the same size").arg(nameOf(e), first->typeName())});
+            problems.append({e, QStringLiteral("%1 lies exactly on another %2 of the same size").arg(nameOf(e), first->typeName()),
+                             listed.entry});
         } else {
             seen.insert(place, e);
         }

@@ -13,6 +13,9 @@ class MapDocument;
 struct LevelProblem {
     Entity* object = nullptr; // in the map checked; null when the level as a whole is meant
     QString text;             // one line, naming the object
+    // The list entry that stands for the object, what a view selects: the
+    // object itself, or the stand-in of a switch's target.
+    Entity* entry = nullptr;
 };
 
 class LevelCheck
