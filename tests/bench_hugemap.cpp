@@ -2,7 +2,8 @@
 // baseline that is timed alternately with it in the same run, so that a noisy
 // machine drifts both alike. One line per figure: what, the baseline, the
 // median ratio with min and max, and the target. Run by hand with
-// scripts/bench; ctest never runs it.
+// scripts/bench; ctest never runs it. -write-map FILE writes the generated
+// map of -objects (20,000 unless told) and does nothing else.
 #include "areaconstraintentity.h"
 #include "canvas.h"
 #include "entity.h"
@@ -708,12 +709,22 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QList<int> sizes = {20000, 40000};
+    QString mapOut;
     const QStringList arguments = app.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("-rounds") && i + 1 < arguments.size())
             rounds = qMax(3, arguments.at(++i).toInt());
         else if (arguments.at(i) == QLatin1String("-objects") && i + 1 < arguments.size())
             sizes = {arguments.at(++i).toInt()};
+        else if (arguments.at(i) == QLatin1String("-write-map") && i + 1 < arguments.size())
+            mapOut = arguments.at(++i);
+    }
+    // Only the first map, for profiling a tool on it.
+    if (!mapOut.isEmpty()) {
+        int written = 0;
+        QFile file(mapOut);
+        const bool saved = file.open(QIODevice::WriteOnly) && file.write(generatedMap(sizes.first(), &written)) > 0;
+        return saved ? 0 : 1;
     }
     std::printf("median ratio of %d alternate timings against each baseline in the same run\n", rounds);
     for (int objects : sizes)

@@ -53,16 +53,16 @@ private slots:
         QFETCH(QRect, expected);
         Canvas::setScale(zoom);
         auto e = makeBlock(QPoint(10, 20), QSize(100, 40), QSize(32, 32));
-        QCOMPARE(e->handles[code], expected);
+        QCOMPARE(e->handle(code), expected);
     }
 
-    void handlesKeepTheirSizeUntilTheEntityMoves()
+    void handlesFollowTheZoomWithoutAMove()
     {
         auto e = makeBlock(QPoint(0, 0), QSize(100, 100), QSize(32, 32));
+        QCOMPARE(e->handle(HandleTopLeft).width(), 12);
         Canvas::setScale(0.5);
-        QCOMPARE(e->handles[HandleTopLeft].width(), 12);
-        e->setPos(1, 1);
-        QCOMPARE(e->handles[HandleTopLeft].width(), 24);
+        QCOMPARE(e->handle(HandleTopLeft).width(), 24);
+        QCOMPARE(e->handleAt(QPoint(20, 20)), int(HandleTopLeft));
     }
 
     void handleAtOrder_data()

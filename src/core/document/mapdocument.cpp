@@ -360,21 +360,24 @@ void MapDocument::entitiesChanged()
         observer_->entityListChanged();
 }
 
-QSet<Entity*> MapDocument::presentEntities() const
+QVector<Entity*> MapDocument::presentEntities() const
 {
-    QSet<Entity*> listed;
+    QVector<Entity*> listed;
     listed.reserve(entities.size());
     for (Entity* e : entities) {
-        listed.insert(e);
+        listed.append(e);
         if (DummyEntity* dummy = asDummy(e); dummy && dummy->wrappedEntity)
-            listed.insert(dummy->wrappedEntity);
+            listed.append(dummy->wrappedEntity);
     }
+    std::sort(listed.begin(), listed.end(), std::less<Entity*>());
     return listed;
 }
 
-Entity* MapDocument::orphanedTarget(Entity* listed, const QSet<Entity*>& present)
+Entity* MapDocument::orphanedTarget(Entity* listed, const QVector<Entity*>& present)
 {
-    return orphanOfDummy(listed, [&](SwitchEntity* sw) { return present.contains(sw); });
+    return orphanOfDummy(listed, [&](SwitchEntity* sw) {
+        return std::binary_search(present.cbegin(), present.cend(), static_cast<Entity*>(sw), std::less<Entity*>());
+    });
 }
 
 void MapDocument::destroyEntities()

@@ -92,8 +92,9 @@ public:
     // A switch target whose switch is out of the map (its placement undone, say)
     // would be neither painted nor saved by anyone: its dummy stands in for it.
     // present: every listed entity and every target reached through a listed dummy.
-    QSet<Entity*> presentEntities() const;
-    static Entity* orphanedTarget(Entity* listed, const QSet<Entity*>& present);
+    // Sorted: a map's worth of pointers takes a tenth of a hash's memory.
+    QVector<Entity*> presentEntities() const;
+    static Entity* orphanedTarget(Entity* listed, const QVector<Entity*>& present);
     // True when `from` is `to` or controls it, directly or through other switches.
     static bool controls(Entity* from, Entity* to);
     // A placed "Water" entry sets the water surface and is never listed.
@@ -139,14 +140,16 @@ public:
     // Map writer (src/core/format/mapwriter.cpp)
     void writeMap(QDomDocument& document, QDomElement& root, QDomElement& entitiesNode,
                   QDomElement& vontrelsNode, QDomElement& imagesNode) const;
-    // Takes each element of the map with the section it belongs to.
-    using MapElementSink = std::function<void(EntityKind section, const XmlElement& element)>;
-    // What the file holds, without the sections: sets root's attributes,
-    // sets shift to what the sections' coordinates move by, then hands the
-    // elements to sink in file order within each section, their coordinates
-    // still where the document has them. Save writes each element's text as
-    // it comes rather than keeping a whole document.
-    void writeMapElements(XmlElement& root, MapFormat::Shift& shift, const MapElementSink& sink) const;
+    // Takes the elements of one section.
+    using MapElementSink = std::function<void(const XmlElement& element)>;
+    // What the file holds, without the sections: root's attributes, and in
+    // shift what the sections' coordinates move by.
+    void writeMapRoot(XmlElement& root, MapFormat::Shift& shift) const;
+    // The elements of one section (the water goes with the entities) in file
+    // order, their coordinates still where the document has them; present as
+    // presentEntities() gives it. Save writes each element's text as it comes
+    // rather than keeping a whole document.
+    void writeMapSection(EntityKind section, const QVector<Entity*>& present, const MapElementSink& sink) const;
     static void shiftCoordinates(QDomNode node, int dx, int dy);
 
     // Drawing order (drawingorder.cpp). The four moves act on the selection,

@@ -309,9 +309,8 @@ int Entity::handleAt(QPoint p)
         order = endHandles;
         count = 2;
     }
-    handlesAtCurrentZoom();
     for (int i = 0; i < count; ++i) {
-        if (handles[order[i]].contains(p))
+        if (handle(order[i]).contains(p))
             return order[i];
     }
     return HandleNone;
@@ -344,39 +343,34 @@ int Entity::handleSize()
 
 void Entity::updateHandles()
 {
-    placeHandles();
     // Every change of position or size ends here.
     changed();
 }
 
-void Entity::handlesAtCurrentZoom()
+QRect Entity::handle(int code) const
 {
-    if (handlesScale != MapRenderer::scale())
-        placeHandles();
-}
-
-void Entity::placeHandles()
-{
-    handlesScale = MapRenderer::scale();
     const int s = handleSize();
     // 64-bit first: positions read from a file may lie at the limits of int.
     const qint64 x = position.x();
     const qint64 y = position.y();
     const qint64 w = size_.width();
     const qint64 h = size_.height();
-    auto square = [s](qint64 left, qint64 top) {
-        const int l = MapMath::clampToInt(left), t = MapMath::clampToInt(top);
-        return QRect(QPoint(l, t), QPoint(MapMath::clampToInt(qint64(l) + s - 1), MapMath::clampToInt(qint64(t) + s - 1)));
-    };
-    handles[HandleTopLeft] = square(x, y);
-    handles[HandleTopRight] = square(x + w - s, y);
-    handles[HandleBottomLeft] = square(x, y + h - s);
-    handles[HandleBottomRight] = square(x + w - s, y + h - s);
+    qint64 left = x;
+    qint64 top = y;
+    switch (code) {
+    case HandleTopLeft: break;
+    case HandleTopRight: left = x + w - s; break;
+    case HandleBottomLeft: top = y + h - s; break;
+    case HandleBottomRight: left = x + w - s; top = y + h - s; break;
     // The left handle uses a fixed 3 where the right one uses s/2; designers know it there.
-    handles[HandleLeft] = square(x, y + h / 2 - 3);
-    handles[HandleRight] = square(x + w - s, y + h / 2 - s / 2);
-    handles[HandleTop] = square(x + w / 2 - s / 2, y);
-    handles[HandleBottom] = square(x + w / 2 - s / 2, y + h - s);
+    case HandleLeft: top = y + h / 2 - 3; break;
+    case HandleRight: left = x + w - s; top = y + h / 2 - s / 2; break;
+    case HandleTop: left = x + w / 2 - s / 2; break;
+    case HandleBottom: left = x + w / 2 - s / 2; top = y + h - s; break;
+    default: return QRect();
+    }
+    const int l = MapMath::clampToInt(left), t = MapMath::clampToInt(top);
+    return QRect(QPoint(l, t), QPoint(MapMath::clampToInt(qint64(l) + s - 1), MapMath::clampToInt(qint64(t) + s - 1)));
 }
 
 void Entity::changed()
@@ -417,7 +411,6 @@ void Entity::addSelectionBounds(PaintedBounds& painted)
 {
     if (!selected)
         return;
-    handlesAtCurrentZoom();
     const QRect r = rect();
     // The frame's pen reaches one unit past the rectangle.
     const QRect around = spanOf(qint64(r.left()) - 1, qint64(r.top()) - 1, qint64(r.left()) + size_.width() + 1,
@@ -425,9 +418,10 @@ void Entity::addSelectionBounds(PaintedBounds& painted)
     // One rectangle around the frame and the handles, which sit on its edges:
     // a drag moves every selected entity, and each then costs one area, not nine.
     int left = around.left(), top = around.top(), right = around.right(), bottom = around.bottom();
-    for (const QRect& handle : handles) {
+    for (int code = HandleTopLeft; code < HandleNone; ++code) {
         // Handles come normalised; the call is for any that might not.
-        const QRect h = handle.isValid() ? handle : handle.normalized();
+        const QRect square = handle(code);
+        const QRect h = square.isValid() ? square : square.normalized();
         if (h.isEmpty())
             continue;
         left = qMin(left, h.left());
@@ -471,10 +465,9 @@ void Entity::paintHandles(QPainter* painter)
     painter->setPen(framePen);
     if (!selected)
         return;
-    handlesAtCurrentZoom();
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(rect());
-    auto fillHandle = [&](int code) { painter->fillRect(handles[code], fill); };
+    auto fillHandle = [&](int code) { painter->fillRect(handle(code), fill); };
     if (resizable) {
         for (int code = HandleTopLeft; code < HandleNone; ++code)
             fillHandle(code);

@@ -80,6 +80,10 @@ public:
     virtual void paint(QPainter* painter);
     virtual bool contains(QPoint p);
     virtual int handleAt(QPoint p);
+    // The square of a handle (HandleCode) at the current zoom, in map units:
+    // worked out when asked, so that it keeps its size on screen and costs
+    // the map no memory.
+    QRect handle(int code) const;
     virtual void setSelected(bool on);
     // Fills element with what the map file holds of the entity; false for
     // entities that are never written.
@@ -152,10 +156,6 @@ public:
     QPoint grabOffset_;
     int direction = 0;
     int oneTime = 0;
-    QRect handles[8];
-    // The zoom the handles were placed at: they are placed again before use
-    // once the zoom has changed, so that they keep their size on screen.
-    double handlesScale = 0;
 
     // The part of the map, in map units, that painter can still reach and the
     // paint window takes in.
@@ -204,6 +204,4 @@ protected:
 private:
     void init(const QString& typeName, int kind, QPoint position, bool resizable,
               bool resizableHorizontally, bool resizableVertically);
-    void placeHandles();
-    void handlesAtCurrentZoom();
 };

@@ -781,7 +781,7 @@ struct RankedAttribute {
 };
 
 // The decimal digits of value, as QString::number writes them.
-void appendNumber(QString& text, int value)
+void appendNumber(QByteArray& text, int value)
 {
     char digits[16];
     int at = sizeof digits;
@@ -792,7 +792,26 @@ void appendNumber(QString& text, int value)
     } while (rest > 0);
     if (value < 0)
         digits[--at] = '-';
-    text += QLatin1String(digits + at, int(sizeof digits) - at);
+    text.append(digits + at, int(sizeof digits) - at);
+}
+
+// piece as UTF-8. Names and most values are ASCII: copied a byte per
+// character, without the encoder's own buffer.
+void appendUtf8(QByteArray& text, const QString& piece)
+{
+    const int length = piece.size();
+    const QChar* chars = piece.constData();
+    for (int i = 0; i < length; ++i) {
+        if (chars[i].unicode() >= 0x80) {
+            text += piece.toUtf8();
+            return;
+        }
+    }
+    const int at = text.size();
+    text.resize(at + length);
+    char* out = text.data() + at;
+    for (int i = 0; i < length; ++i)
+        out[i] = char(chars[i].unicode());
 }
 
 bool attributeOrder(const RankedAttribute& a, const RankedAttribute& b)
@@ -824,10 +843,11 @@ int firstUnwritable(const QString& text)
     return -1;
 }
 
+// Writes UTF-8 whatever the system's locale: the game and other editors read it so.
 class TextWriter
 {
 public:
-    QString text;
+    QByteArray text;
     QString problem;
     std::vector<RankedAttribute> attributes; // the open element's, kept for its capacity
     // Elements this deep or deeper have their coordinates moved by shift as
@@ -836,11 +856,7 @@ public:
     int shiftFrom = -1;
     bool shiftObjects = false;
 
-    void indent(int depth)
-    {
-        for (int i = 0; i < depth; ++i)
-            text += QLatin1Char(' ');
-    }
+    void indent(int depth) { text.append(depth, ' '); }
 
     // Appends value escaped; false when it holds a character XML cannot carry.
     bool escaped(const QString& value, const QString& where)
@@ -859,22 +875,24 @@ public:
             return u != '&' && u != '<' && u != '>' && u != '"' && u != '\n' && u != '\r' && u != '\t';
         };
         if (std::all_of(value.cbegin(), value.cend(), plain)) {
-            text += value;
+            appendUtf8(text, value);
             return true;
         }
+        QString escapedValue;
         for (const QChar c : value) {
             switch (c.unicode()) {
-            case '&': text += QLatin1String("&amp;"); break;
-            case '<': text += QLatin1String("&lt;"); break;
-            case '>': text += QLatin1String("&gt;"); break;
-            case '"': text += QLatin1String("&quot;"); break;
+            case '&': escapedValue += QLatin1String("&amp;"); break;
+            case '<': escapedValue += QLatin1String("&lt;"); break;
+            case '>': escapedValue += QLatin1String("&gt;"); break;
+            case '"': escapedValue += QLatin1String("&quot;"); break;
             // Line breaks and tabs in values would become spaces when read.
-            case '\n': text += QLatin1String("&#xa;"); break;
-            case '\r': text += QLatin1String("&#xd;"); break;
-            case '\t': text += QLatin1String("&#x9;"); break;
-            default: text += c; break;
+            case '\n': escapedValue += QLatin1String("&#xa;"); break;
+            case '\r': escapedValue += QLatin1String("&#xd;"); break;
+            case '\t': escapedValue += QLatin1String("&#x9;"); break;
+            default: escapedValue += c; break;
             }
         }
+        appendUtf8(text, escapedValue);
         return true;
     }
 
@@ -911,8 +929,8 @@ public:
     bool openTag(const QString& tag, int depth, bool withContent)
     {
         indent(depth);
-        text += QLatin1Char('<');
-        text += tag;
+        text += '<';
+        appendUtf8(text, tag);
         if (shift && depth >= shiftFrom) {
             for (RankedAttribute& attribute : attributes) {
                 const MapFormat::ShiftAxis axis = MapFormat::shiftAxisOf(tag, attribute.name, shiftObjects);
@@ -927,16 +945,16 @@ public:
         }
         std::sort(attributes.begin(), attributes.end(), attributeOrder);
         for (const RankedAttribute& attribute : attributes) {
-            text += QLatin1Char(' ');
-            text += attribute.name;
-            text += QLatin1String("=\"");
+            text += ' ';
+            appendUtf8(text, attribute.name);
+            text += "=\"";
             if (attribute.isNumber)
                 appendNumber(text, attribute.number);
             else if (!escaped(attribute.value, attribute.name))
                 return false;
-            text += QLatin1Char('"');
+            text += '"';
         }
-        text += withContent ? QLatin1String(">\n") : QLatin1String("/>\n");
+        text += withContent ? ">\n" : "/>\n";
         return true;
     }
 
@@ -945,9 +963,9 @@ public:
     void closeTag(const QString& tag, int depth)
     {
         indent(depth);
-        text += QLatin1String("</");
-        text += tag;
-        text += QLatin1String(">\n");
+        text += "</";
+        appendUtf8(text, tag);
+        text += ">\n";
     }
 
     // An element the entities wrote, and its children. As deep as the
@@ -1002,7 +1020,7 @@ public:
                 indent(depth);
                 if (!escaped(current.nodeValue(), QString()))
                     return false;
-                text += QLatin1Char('\n');
+                text += '\n';
             }
             while (current.nextSibling().isNull()) {
                 current = current.parentNode();
@@ -1034,8 +1052,7 @@ bool MapFile::documentText(const QDomDocument& document, QByteArray& text, QStri
     TextWriter writer;
     if (!writer.children(document, 0))
         return failWith(writer, text, problem);
-    // UTF-8 whatever the system's locale: the game and other editors read it so.
-    text = writer.text.toUtf8();
+    text = std::move(writer.text);
     return true;
 }
 
@@ -1043,64 +1060,39 @@ bool MapFile::mapText(const MapDocument& map, QByteArray& text, QString* problem
 {
     XmlElement root(QStringLiteral("Map"));
     MapFormat::Shift shift;
-    // The document hands its elements over in drawing order; the file groups
-    // them by section, so each section's text is written on its own. It is
-    // kept as UTF-8, which takes half the memory of the writer's text.
-    struct Section {
-        EntityKind kind;
-        QString tag;
-        TextWriter writer;
-        QByteArray utf8;
-        void flush()
-        {
-            utf8 += writer.text.toUtf8();
-            writer.text.truncate(0);
-        }
-    };
-    Section sections[] = {{KindVontrel, QStringLiteral("Vontrels"), {}, {}},
-                          {KindEntity, QStringLiteral("Entities"), {}, {}},
-                          {KindImage, QStringLiteral("Images"), {}, {}}};
-    for (Section& section : sections) {
-        section.writer.shift = &shift;
-        section.writer.shiftFrom = 2;
-        section.writer.shiftObjects = section.kind == KindEntity;
-    }
-    constexpr int FlushSize = 32 * 1024;
-    map.writeMapElements(root, shift, [&](EntityKind kind, const XmlElement& element) {
-        for (Section& section : sections) {
+    map.writeMapRoot(root, shift);
+    TextWriter writer;
+    if (!writer.openElement(root, 0, true))
+        return failWith(writer, text, problem);
+    writer.shift = &shift;
+    writer.shiftFrom = 2;
+    // The document lists its objects in drawing order, the file by section:
+    // one walk over the list per section, each element written as it comes.
+    const QVector<Entity*> present = map.presentEntities();
+    const std::pair<EntityKind, QString> sections[] = {{KindVontrel, QStringLiteral("Vontrels")},
+                                                        {KindEntity, QStringLiteral("Entities")},
+                                                        {KindImage, QStringLiteral("Images")}};
+    for (const auto& [kind, tag] : sections) {
+        writer.shiftObjects = kind == KindEntity;
+        const int start = writer.text.size();
+        writer.openElement(XmlElement(tag), 1, true);
+        const int empty = writer.text.size();
+        map.writeMapSection(kind, present, [&](const XmlElement& element) {
             // A section stops at its first unwritable character, the one reported.
-            if (section.kind != kind || !section.writer.problem.isNull())
-                continue;
-            section.writer.subtree(element, 2);
-            if (section.writer.text.size() > FlushSize)
-                section.flush();
-        }
-    });
-
-    TextWriter whole;
-    if (!whole.openElement(root, 0, true))
-        return failWith(whole, text, problem);
-    text = whole.text.toUtf8();
-    for (Section& section : sections) {
-        if (!section.writer.problem.isNull())
-            return failWith(section.writer, text, problem);
-        section.flush();
-        const bool withContent = !section.utf8.isEmpty();
-        whole.text.truncate(0);
-        whole.openElement(XmlElement(section.tag), 1, withContent);
-        text += whole.text.toUtf8();
-        if (withContent) {
-            text += section.utf8;
-            section.utf8 = QByteArray();
-            whole.text.truncate(0);
-            whole.closeTag(section.tag, 1);
-            text += whole.text.toUtf8();
+            if (writer.problem.isNull())
+                writer.subtree(element, 2);
+        });
+        if (!writer.problem.isNull())
+            return failWith(writer, text, problem);
+        if (writer.text.size() == empty) {
+            writer.text.truncate(start);
+            writer.openElement(XmlElement(tag), 1, false);
+        } else {
+            writer.closeTag(tag, 1);
         }
     }
-    whole.text.truncate(0);
-    whole.closeTag(root.tag, 0);
-    // UTF-8 whatever the system's locale: the game and other editors read it so.
-    text += whole.text.toUtf8();
+    writer.closeTag(root.tag, 0);
+    text = std::move(writer.text);
     return true;
 }
 

@@ -13,16 +13,19 @@ void MapDocument::writeMap(QDomDocument& document, QDomElement& root, QDomElemen
 {
     XmlElement written(QStringLiteral("Map"));
     MapFormat::Shift shift;
-    writeMapElements(written, shift, [&](EntityKind section, const XmlElement& element) {
-        QDomElement& node = section == KindVontrel ? vontrelsNode : section == KindImage ? imagesNode : entitiesNode;
-        node.appendChild(element.toDom(document));
-    });
+    writeMapRoot(written, shift);
     for (const XmlElement::Attribute& attribute : qAsConst(written.attributes))
         root.setAttribute(attribute.name, attribute.value());
+    const QVector<Entity*> present = presentEntities();
+    for (EntityKind section : {KindVontrel, KindEntity, KindImage}) {
+        QDomElement& node = section == KindVontrel ? vontrelsNode : section == KindImage ? imagesNode : entitiesNode;
+        writeMapSection(section, present,
+                        [&](const XmlElement& element) { node.appendChild(element.toDom(document)); });
+    }
     MapFormat::shiftSections(entitiesNode, vontrelsNode, imagesNode, shift);
 }
 
-void MapDocument::writeMapElements(XmlElement& root, MapFormat::Shift& shift, const MapElementSink& sink) const
+void MapDocument::writeMapRoot(XmlElement& root, MapFormat::Shift& shift) const
 {
     const MapProperties p = propertiesToSave();
     MapFormat::writeProperties(root, p);
@@ -41,31 +44,32 @@ void MapDocument::writeMapElements(XmlElement& root, MapFormat::Shift& shift, co
     if (hasWater && MapMath::clampToInt(waterLevel + dy) == 0)
         --dy;
     shift = {dx, dy};
+}
 
-    if (hasWater) {
+void MapDocument::writeMapSection(EntityKind section, const QVector<Entity*>& present, const MapElementSink& sink) const
+{
+    if (section == KindEntity && hasWater) {
         XmlElement water(QStringLiteral("Water"));
         water.setAttribute(QStringLiteral("y"), waterLevel);
-        sink(KindEntity, water);
+        sink(water);
     }
 
     // Representatives of switch targets and connectors have other kinds: the
     // targets are written inside their switch's element, unless that switch is
     // out of the map; then the target is written on its own rather than lost.
     // Only a dummy stands in for anything.
-    const QSet<Entity*> present = presentEntities();
     XmlElement element;
     for (Entity* listed : entities) {
         Entity* orphan = listed->kind() == KindNone ? orphanedTarget(listed, present) : nullptr;
         Entity* e = orphan ? orphan : listed;
-        const int kind = e->kind();
-        if (kind != KindEntity && kind != KindVontrel && kind != KindImage)
+        if (e->kind() != section)
             continue;
         // One element, emptied for each entity: its vectors keep their capacity.
         element.tag.clear();
         element.attributes.clear();
         element.children.clear();
         if (e->writeXml(element))
-            sink(EntityKind(kind), element);
+            sink(element);
     }
 }
 

@@ -87,7 +87,7 @@ void MapRenderer::paintMap(QPainter& painter, const MapDocument& map, QSize area
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QRect whole(QPoint(0, 0), area);
     fillBackground(painter, whole);
-    const QSet<Entity*> present = map.presentEntities();
+    const QVector<Entity*> present = map.presentEntities();
     for (Entity* e : map.entities)
         paintListed(painter, e, MapDocument::orphanedTarget(e, present));
     paintWater(painter, map, whole);
