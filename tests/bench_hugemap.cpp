@@ -641,7 +641,7 @@ void runMap(int objects)
         equal.setContent(bytes);
         const QString saved = scratch->filePath(QStringLiteral("saved.xml"));
         const QString bare = scratch->filePath(QStringLiteral("bare.xml"));
-        QVector<double> ratios, elementRatios;
+        QVector<double> ratios, elementRatios, bases;
         // As many rounds as every other figure: with three, one slow run on a
         // noisy machine moved the median.
         const int loops = rounds;
@@ -654,6 +654,7 @@ void runMap(int objects)
                 file.write(equal.toByteArray(1));
             }
             const double base = timer.nsecsElapsed() / 1e9;
+            bases.append(base);
             timer.restart();
             window->saveToFile(saved, false);
             ratios.append(timer.nsecsElapsed() / 1e9 / base);
@@ -669,7 +670,8 @@ void runMap(int objects)
         }
         report({QStringLiteral("Save (saveToFile)"), QStringLiteral("toByteArray(1) of an equal document + write"),
                 QStringLiteral("1.0x")},
-               mapName, ratios);
+               mapName, ratios,
+               QStringLiteral("  (baseline %1 ms; Save also waits for the disk)").arg(median(bases) * 1e3, 0, 'f', 1));
         report({QStringLiteral("  floor: only building and freeing each object's element"), QStringLiteral("the same"),
                 QStringLiteral("-")},
                mapName, elementRatios);

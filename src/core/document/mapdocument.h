@@ -145,11 +145,21 @@ public:
     // What the file holds, without the sections: root's attributes, and in
     // shift what the sections' coordinates move by.
     void writeMapRoot(XmlElement& root, MapFormat::Shift& shift) const;
-    // The elements of one section (the water goes with the entities) in file
-    // order, their coordinates still where the document has them; present as
-    // presentEntities() gives it. Save writes each element's text as it comes
-    // rather than keeping a whole document.
-    void writeMapSection(EntityKind section, const QVector<Entity*>& present, const MapElementSink& sink) const;
+    // What each section of the file holds, in file order: the listed objects
+    // of its kind, with a target whose switch is out of the map in place of
+    // its stand-in.
+    struct SavedObjects {
+        QVector<Entity*> vontrels, entities, images;
+        const QVector<Entity*>& of(EntityKind section) const
+        {
+            return section == KindVontrel ? vontrels : section == KindImage ? images : entities;
+        }
+    };
+    SavedObjects savedObjects() const;
+    // The elements of one section (the water goes with the entities), their
+    // coordinates still where the document has them. Save writes each
+    // element's text as it comes rather than keeping a whole document.
+    void writeMapSection(EntityKind section, const SavedObjects& objects, const MapElementSink& sink) const;
     static void shiftCoordinates(QDomNode node, int dx, int dy);
 
     // Drawing order (drawingorder.cpp). The four moves act on the selection,

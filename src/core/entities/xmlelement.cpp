@@ -6,7 +6,8 @@
 XmlElement::Attribute& XmlElement::attribute(const QString& name)
 {
     for (Attribute& attribute : attributes) {
-        if (attribute.name == name)
+        // Told apart by their length mostly, without a call.
+        if (attribute.name.size() == name.size() && attribute.name == name)
             return attribute;
     }
     attributes.append(Attribute{name, QString(), 0, false});

@@ -771,17 +771,74 @@ int attributeRank(const QString& name)
     }
 }
 
-// An attribute with its place worked out once, not at every comparison.
+// An attribute with its place worked out once, not at every comparison. It
+// points at its name and value where the element keeps them.
 struct RankedAttribute {
     int rank;
-    QString name;
-    QString value;
-    int number = 0; // the value, when isNumber
+    const QString* name;
+    const QString* value; // unused when isNumber
+    int number = 0;
     bool isNumber = false;
 };
 
+bool attributeOrder(const RankedAttribute& a, const RankedAttribute& b)
+{
+    if (a.rank != b.rank)
+        return a.rank < b.rank;
+    return *a.name < *b.name;
+}
+
+// Bytes appended at the end of one buffer, which grows by half of itself:
+// a map's text is a million small pieces.
+class ByteText
+{
+public:
+    // Room for n more bytes, which the caller fills before it calls advance.
+    char* room(int n)
+    {
+        if (n > bytes.size() - used)
+            grow(n);
+        return bytes.data() + used;
+    }
+    void advance(int n) { used += n; }
+    void reserve(qint64 n)
+    {
+        if (n > bytes.size())
+            bytes.resize(int(qMin<qint64>(n, std::numeric_limits<int>::max() - 64)));
+    }
+    void append(char c)
+    {
+        *room(1) = c;
+        ++used;
+    }
+    void append(const char* data, int n)
+    {
+        std::memcpy(room(n), data, size_t(n));
+        used += n;
+    }
+    void append(const QByteArray& data) { append(data.constData(), data.size()); }
+    int size() const { return used; }
+    void truncate(int n) { used = qMin(used, n); }
+    QByteArray take()
+    {
+        bytes.resize(used);
+        used = 0;
+        return std::move(bytes);
+    }
+
+private:
+    void grow(int n)
+    {
+        const qint64 wanted = qMax(qint64(used) + n, qint64(used) + used / 2 + 4096);
+        bytes.resize(int(qMin<qint64>(wanted, std::numeric_limits<int>::max() - 64)));
+    }
+
+    QByteArray bytes; // its size is the room, used the part written
+    int used = 0;
+};
+
 // The decimal digits of value, as QString::number writes them.
-void appendNumber(QByteArray& text, int value)
+void appendNumber(ByteText& text, int value)
 {
     char digits[16];
     int at = sizeof digits;
@@ -797,28 +854,20 @@ void appendNumber(QByteArray& text, int value)
 
 // piece as UTF-8. Names and most values are ASCII: copied a byte per
 // character, without the encoder's own buffer.
-void appendUtf8(QByteArray& text, const QString& piece)
+void appendUtf8(ByteText& text, const QString& piece)
 {
     const int length = piece.size();
     const QChar* chars = piece.constData();
+    char* out = text.room(length);
     for (int i = 0; i < length; ++i) {
-        if (chars[i].unicode() >= 0x80) {
-            text += piece.toUtf8();
+        const ushort c = chars[i].unicode();
+        if (c >= 0x80) {
+            text.append(piece.toUtf8());
             return;
         }
+        out[i] = char(c);
     }
-    const int at = text.size();
-    text.resize(at + length);
-    char* out = text.data() + at;
-    for (int i = 0; i < length; ++i)
-        out[i] = char(chars[i].unicode());
-}
-
-bool attributeOrder(const RankedAttribute& a, const RankedAttribute& b)
-{
-    if (a.rank != b.rank)
-        return a.rank < b.rank;
-    return a.name < b.name;
+    text.advance(length);
 }
 
 // XML 1.0 cannot carry these even as character references.
@@ -847,52 +896,34 @@ int firstUnwritable(const QString& text)
 class TextWriter
 {
 public:
-    QByteArray text;
+    ByteText text;
     QString problem;
-    std::vector<RankedAttribute> attributes; // the open element's, kept for its capacity
     // Elements this deep or deeper have their coordinates moved by shift as
     // they are written; the document itself is left as it is.
     const MapFormat::Shift* shift = nullptr;
     int shiftFrom = -1;
     bool shiftObjects = false;
 
-    void indent(int depth) { text.append(depth, ' '); }
+    void indent(int depth)
+    {
+        std::memset(text.room(depth), ' ', size_t(depth));
+        text.advance(depth);
+    }
 
     // Appends value escaped; false when it holds a character XML cannot carry.
     bool escaped(const QString& value, const QString& where)
     {
-        const int bad = firstUnwritable(value);
-        if (bad >= 0) {
-            const QString what = where.isNull() ? QStringLiteral("a text") : QStringLiteral("the attribute \"%1\"").arg(where);
-            problem = QStringLiteral("%1 holds the character U+%2, which a file cannot carry")
-                          .arg(what)
-                          .arg(value.at(bad).unicode(), 4, 16, QLatin1Char('0'));
-            return false;
+        // Most values are plain ASCII: written in one pass.
+        const int length = value.size();
+        const QChar* chars = value.constData();
+        char* out = text.room(length);
+        for (int i = 0; i < length; ++i) {
+            const ushort c = chars[i].unicode();
+            if (c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"')
+                return escapedSlowly(value, where);
+            out[i] = char(c);
         }
-        // Most values need no escape: taken whole.
-        const auto plain = [](QChar c) {
-            const ushort u = c.unicode();
-            return u != '&' && u != '<' && u != '>' && u != '"' && u != '\n' && u != '\r' && u != '\t';
-        };
-        if (std::all_of(value.cbegin(), value.cend(), plain)) {
-            appendUtf8(text, value);
-            return true;
-        }
-        QString escapedValue;
-        for (const QChar c : value) {
-            switch (c.unicode()) {
-            case '&': escapedValue += QLatin1String("&amp;"); break;
-            case '<': escapedValue += QLatin1String("&lt;"); break;
-            case '>': escapedValue += QLatin1String("&gt;"); break;
-            case '"': escapedValue += QLatin1String("&quot;"); break;
-            // Line breaks and tabs in values would become spaces when read.
-            case '\n': escapedValue += QLatin1String("&#xa;"); break;
-            case '\r': escapedValue += QLatin1String("&#xd;"); break;
-            case '\t': escapedValue += QLatin1String("&#x9;"); break;
-            default: escapedValue += c; break;
-            }
-        }
-        appendUtf8(text, escapedValue);
+        text.advance(length);
         return true;
     }
 
@@ -900,10 +931,18 @@ public:
     bool openElement(const QDomElement& element, int depth, bool withContent)
     {
         const QDomNamedNodeMap all = element.attributes();
+        // Kept here for the ranked attributes to point at: reserved first, so
+        // that they stay where they are.
+        domNames.clear();
+        domValues.clear();
+        domNames.reserve(size_t(all.count()));
+        domValues.reserve(size_t(all.count()));
         attributes.clear();
         for (int i = 0; i < all.count(); ++i) {
             const QDomAttr attribute = all.item(i).toAttr();
-            addAttribute(attribute.name(), attribute.value());
+            domNames.push_back(attribute.name());
+            domValues.push_back(attribute.value());
+            attributes.push_back({attributeRank(domNames.back()), &domNames.back(), &domValues.back()});
         }
         return openTag(element.tagName(), depth, withContent);
     }
@@ -911,50 +950,35 @@ public:
     bool openElement(const XmlElement& element, int depth, bool withContent)
     {
         attributes.clear();
-        for (const XmlElement::Attribute& attribute : element.attributes) {
-            if (attribute.isNumber)
-                attributes.push_back({attributeRank(attribute.name), attribute.name, QString(), attribute.number, true});
-            else
-                addAttribute(attribute.name, attribute.text);
-        }
+        for (const XmlElement::Attribute& attribute : element.attributes)
+            attributes.push_back({attributeRank(attribute.name), &attribute.name, &attribute.text, attribute.number,
+                                  attribute.isNumber});
         return openTag(element.tag, depth, withContent);
-    }
-
-    void addAttribute(const QString& name, const QString& value)
-    {
-        attributes.push_back({attributeRank(name), name, value});
     }
 
     // The tag with the attributes gathered, moved by the shift where it applies.
     bool openTag(const QString& tag, int depth, bool withContent)
     {
         indent(depth);
-        text += '<';
+        text.append('<');
         appendUtf8(text, tag);
-        if (shift && depth >= shiftFrom) {
-            for (RankedAttribute& attribute : attributes) {
-                const MapFormat::ShiftAxis axis = MapFormat::shiftAxisOf(tag, attribute.name, shiftObjects);
-                if (axis == MapFormat::NoShift)
-                    continue;
-                const qint64 delta = axis == MapFormat::ShiftX ? shift->dx : shift->dy;
-                if (attribute.isNumber)
-                    attribute.number = MapMath::clampToInt(qint64(attribute.number) + delta);
-                else
-                    attribute.value = MapFormat::shiftedValue(attribute.value, delta);
-            }
-        }
+        if (shift && depth >= shiftFrom)
+            shiftAttributes(tag);
         std::sort(attributes.begin(), attributes.end(), attributeOrder);
         for (const RankedAttribute& attribute : attributes) {
-            text += ' ';
-            appendUtf8(text, attribute.name);
-            text += "=\"";
+            text.append(' ');
+            appendUtf8(text, *attribute.name);
+            text.append("=\"", 2);
             if (attribute.isNumber)
                 appendNumber(text, attribute.number);
-            else if (!escaped(attribute.value, attribute.name))
+            else if (!escaped(*attribute.value, *attribute.name))
                 return false;
-            text += '"';
+            text.append('"');
         }
-        text += withContent ? ">\n" : "/>\n";
+        if (withContent)
+            text.append(">\n", 2);
+        else
+            text.append("/>\n", 3);
         return true;
     }
 
@@ -963,9 +987,9 @@ public:
     void closeTag(const QString& tag, int depth)
     {
         indent(depth);
-        text += "</";
+        text.append("</", 2);
         appendUtf8(text, tag);
-        text += ">\n";
+        text.append(">\n", 2);
     }
 
     // An element the entities wrote, and its children. As deep as the
@@ -982,20 +1006,6 @@ public:
                 return false;
         }
         closeTag(element.tag, depth);
-        return true;
-    }
-
-    // element, at depth, and everything inside it.
-    bool subtree(const QDomElement& element, int depth)
-    {
-        const bool withContent = element.hasChildNodes();
-        if (!openElement(element, depth, withContent))
-            return false;
-        if (!withContent)
-            return true;
-        if (!children(element, depth + 1))
-            return false;
-        closeElement(element, depth);
         return true;
     }
 
@@ -1020,7 +1030,7 @@ public:
                 indent(depth);
                 if (!escaped(current.nodeValue(), QString()))
                     return false;
-                text += '\n';
+                text.append('\n');
             }
             while (current.nextSibling().isNull()) {
                 current = current.parentNode();
@@ -1031,6 +1041,57 @@ public:
             }
             current = current.nextSibling();
         }
+        return true;
+    }
+
+private:
+    std::vector<RankedAttribute> attributes; // the open element's, kept for its capacity
+    std::vector<QString> domNames, domValues, shiftedValues;
+
+    void shiftAttributes(const QString& tag)
+    {
+        shiftedValues.clear();
+        shiftedValues.reserve(attributes.size());
+        for (RankedAttribute& attribute : attributes) {
+            const MapFormat::ShiftAxis axis = MapFormat::shiftAxisOf(tag, *attribute.name, shiftObjects);
+            if (axis == MapFormat::NoShift)
+                continue;
+            const qint64 delta = axis == MapFormat::ShiftX ? shift->dx : shift->dy;
+            if (attribute.isNumber) {
+                attribute.number = MapMath::clampToInt(qint64(attribute.number) + delta);
+            } else {
+                shiftedValues.push_back(MapFormat::shiftedValue(*attribute.value, delta));
+                attribute.value = &shiftedValues.back();
+            }
+        }
+    }
+
+    bool escapedSlowly(const QString& value, const QString& where)
+    {
+        const int bad = firstUnwritable(value);
+        if (bad >= 0) {
+            const QString what = where.isNull() ? QStringLiteral("a text") : QStringLiteral("the attribute \"%1\"").arg(where);
+            problem = QStringLiteral("%1 holds the character U+%2, which a file cannot carry")
+                          .arg(what)
+                          .arg(value.at(bad).unicode(), 4, 16, QLatin1Char('0'));
+            return false;
+        }
+        QString escapedValue;
+        escapedValue.reserve(value.size() + 16);
+        for (const QChar c : value) {
+            switch (c.unicode()) {
+            case '&': escapedValue += QLatin1String("&amp;"); break;
+            case '<': escapedValue += QLatin1String("&lt;"); break;
+            case '>': escapedValue += QLatin1String("&gt;"); break;
+            case '"': escapedValue += QLatin1String("&quot;"); break;
+            // Line breaks and tabs in values would become spaces when read.
+            case '\n': escapedValue += QLatin1String("&#xa;"); break;
+            case '\r': escapedValue += QLatin1String("&#xd;"); break;
+            case '\t': escapedValue += QLatin1String("&#x9;"); break;
+            default: escapedValue += c; break;
+            }
+        }
+        appendUtf8(text, escapedValue);
         return true;
     }
 };
@@ -1052,7 +1113,7 @@ bool MapFile::documentText(const QDomDocument& document, QByteArray& text, QStri
     TextWriter writer;
     if (!writer.children(document, 0))
         return failWith(writer, text, problem);
-    text = std::move(writer.text);
+    text = writer.text.take();
     return true;
 }
 
@@ -1066,9 +1127,13 @@ bool MapFile::mapText(const MapDocument& map, QByteArray& text, QString* problem
         return failWith(writer, text, problem);
     writer.shift = &shift;
     writer.shiftFrom = 2;
-    // The document lists its objects in drawing order, the file by section:
-    // one walk over the list per section, each element written as it comes.
-    const QVector<Entity*> present = map.presentEntities();
+    // The document lists its objects in drawing order, the file by section;
+    // each element's text is written as it comes.
+    const MapDocument::SavedObjects objects = map.savedObjects();
+    // Room for the usual length of an element, and twice that for a map of
+    // long ones: grown piece by piece, the text would leave copies of itself
+    // behind in the heap, while room never written takes no memory.
+    writer.text.reserve(4096 + qint64(map.entities.size()) * 128);
     const std::pair<EntityKind, QString> sections[] = {{KindVontrel, QStringLiteral("Vontrels")},
                                                         {KindEntity, QStringLiteral("Entities")},
                                                         {KindImage, QStringLiteral("Images")}};
@@ -1077,7 +1142,7 @@ bool MapFile::mapText(const MapDocument& map, QByteArray& text, QString* problem
         const int start = writer.text.size();
         writer.openElement(XmlElement(tag), 1, true);
         const int empty = writer.text.size();
-        map.writeMapSection(kind, present, [&](const XmlElement& element) {
+        map.writeMapSection(kind, objects, [&](const XmlElement& element) {
             // A section stops at its first unwritable character, the one reported.
             if (writer.problem.isNull())
                 writer.subtree(element, 2);
@@ -1092,7 +1157,7 @@ bool MapFile::mapText(const MapDocument& map, QByteArray& text, QString* problem
         }
     }
     writer.closeTag(root.tag, 0);
-    text = std::move(writer.text);
+    text = writer.text.take();
     return true;
 }
 

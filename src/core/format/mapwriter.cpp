@@ -16,10 +16,10 @@ void MapDocument::writeMap(QDomDocument& document, QDomElement& root, QDomElemen
     writeMapRoot(written, shift);
     for (const XmlElement::Attribute& attribute : qAsConst(written.attributes))
         root.setAttribute(attribute.name, attribute.value());
-    const QVector<Entity*> present = presentEntities();
+    const SavedObjects objects = savedObjects();
     for (EntityKind section : {KindVontrel, KindEntity, KindImage}) {
         QDomElement& node = section == KindVontrel ? vontrelsNode : section == KindImage ? imagesNode : entitiesNode;
-        writeMapSection(section, present,
+        writeMapSection(section, objects,
                         [&](const XmlElement& element) { node.appendChild(element.toDom(document)); });
     }
     MapFormat::shiftSections(entitiesNode, vontrelsNode, imagesNode, shift);
@@ -46,24 +46,45 @@ void MapDocument::writeMapRoot(XmlElement& root, MapFormat::Shift& shift) const
     shift = {dx, dy};
 }
 
-void MapDocument::writeMapSection(EntityKind section, const QVector<Entity*>& present, const MapElementSink& sink) const
+MapDocument::SavedObjects MapDocument::savedObjects() const
+{
+    // Representatives of switch targets and connectors have other kinds: the
+    // targets are written inside their switch's element, unless that switch is
+    // out of the map; then the target is written on its own rather than lost.
+    // Only a dummy stands in for anything, and most maps have none orphaned:
+    // what is present is gathered at the first dummy.
+    SavedObjects objects;
+    QVector<Entity*> present;
+    bool gathered = false;
+    for (Entity* listed : entities) {
+        Entity* e = listed;
+        if (listed->kind() == KindNone) {
+            if (!gathered) {
+                present = presentEntities();
+                gathered = true;
+            }
+            if (Entity* orphan = orphanedTarget(listed, present))
+                e = orphan;
+        }
+        switch (e->kind()) {
+        case KindVontrel: objects.vontrels.append(e); break;
+        case KindEntity: objects.entities.append(e); break;
+        case KindImage: objects.images.append(e); break;
+        default: break;
+        }
+    }
+    return objects;
+}
+
+void MapDocument::writeMapSection(EntityKind section, const SavedObjects& objects, const MapElementSink& sink) const
 {
     if (section == KindEntity && hasWater) {
         XmlElement water(QStringLiteral("Water"));
         water.setAttribute(QStringLiteral("y"), waterLevel);
         sink(water);
     }
-
-    // Representatives of switch targets and connectors have other kinds: the
-    // targets are written inside their switch's element, unless that switch is
-    // out of the map; then the target is written on its own rather than lost.
-    // Only a dummy stands in for anything.
     XmlElement element;
-    for (Entity* listed : entities) {
-        Entity* orphan = listed->kind() == KindNone ? orphanedTarget(listed, present) : nullptr;
-        Entity* e = orphan ? orphan : listed;
-        if (e->kind() != section)
-            continue;
+    for (Entity* e : objects.of(section)) {
         // One element, emptied for each entity: its vectors keep their capacity.
         element.tag.clear();
         element.attributes.clear();
