@@ -371,9 +371,17 @@ void runMap(int objects)
     for (double zoom : {1.0, 0.1}) {
         Canvas::setScale(zoom);
         const Figure figure{QStringLiteral("full repaint, zoom %1").arg(zoom), QStringLiteral("drawImage of 1280x800"),
-                            zoom == 1.0 ? QStringLiteral("6x") : QStringLiteral("25x")};
+                            zoom == 1.0 ? QStringLiteral("6x") : QStringLiteral("10x")};
         report(figure, mapName, alternate(blit, [&] { return timeOf([&] { canvas->repaint(shown); }); }));
         if (zoom < 1.0) {
+            // Zoomed out the view paints from tiles it keeps; without them, as
+            // right after a zoom, everything in view is painted anew.
+            report({QStringLiteral("  the same without kept tiles (the first paint at a zoom)"), figure.baseline,
+                    QStringLiteral("-")},
+                   mapName, alternate(blit, [&] { return timeOf([&] {
+                                                     canvas->dropPaintedTiles();
+                                                     canvas->repaint(shown);
+                                                 }); }));
             const double s = Canvas::scale();
             const QRect mapShown(QPoint(int(shown.left() / s), int(shown.top() / s)),
                                  QPoint(int((shown.right() + 1) / s), int((shown.bottom() + 1) / s)));

@@ -114,14 +114,36 @@ class TestPaintCulling : public QObject
     std::unique_ptr<TestSupport::ScratchWorkdir> scratch;
     std::unique_ptr<MainWindow> window;
 
+    // A paint of view with every entity, as the canvas paints it: zoomed out
+    // tile by tile, each under a clip of its own. Qt's raster engine starts a
+    // clipped line where the clip cuts it, so a line's pixels depend on the clip.
+    QImage everythingIn(const QRect& view)
+    {
+        Canvas* canvas = window->canvas;
+        canvas->cullPainting = false;
+        QImage whole(view.size(), QImage::Format_RGB32);
+        if (Canvas::scale() >= 1.0) {
+            whole = canvas->grab(view).toImage().convertToFormat(QImage::Format_RGB32);
+        } else {
+            const int side = TileCache::TileSide;
+            QPainter painter(&whole);
+            for (int top = view.top() / side * side; top <= view.bottom(); top += side) {
+                for (int left = view.left() / side * side; left <= view.right(); left += side) {
+                    const QRect tile = QRect(left, top, side, side) & canvas->rect();
+                    painter.drawImage(tile.topLeft() - view.topLeft(), canvas->grab(tile).toImage());
+                }
+            }
+        }
+        canvas->cullPainting = true;
+        return whole;
+    }
+
     void compareViews(const QList<QRect>& views)
     {
         Canvas* canvas = window->canvas;
         for (const QRect& view : views) {
-            canvas->cullPainting = false;
-            const QImage everything = canvas->grab(view).toImage();
-            canvas->cullPainting = true;
-            const QImage culled = canvas->grab(view).toImage();
+            const QImage everything = everythingIn(view);
+            const QImage culled = canvas->grab(view).toImage().convertToFormat(QImage::Format_RGB32);
             QCOMPARE(culled.size(), view.size());
             if (culled != everything) {
                 const QPoint first = view.topLeft() + TestSupport::firstDifferingPixel(culled, everything);
@@ -243,6 +265,30 @@ private slots:
         }
         QVERIFY2(hasColour(canvas->grab(QRect(0, 0, 1280, 800)).toImage()), "the scene shows nothing to compare");
         compareViews(viewsAt(zoom));
+    }
+
+    // Zoomed out the view keeps what it painted in tiles: a change, and its
+    // undoing, show in them at once, exactly as a paint of everything.
+    void keptTilesShowChangesAtOnce()
+    {
+        Canvas* canvas = window->canvas;
+        Canvas::setScale(0.25);
+        const QRect view(0, 0, 700, 500);
+        QVERIFY2(hasColour(canvas->grab(view).toImage()), "the view shows nothing to compare");
+        Entity* moved = nullptr;
+        for (Entity* e : qAsConst(canvas->entities)) {
+            if (e->kind() == KindEntity && view.contains(canvas->pixelOf(e->pos()).toPoint()))
+                moved = e;
+        }
+        QVERIFY(moved);
+        const QPoint from = moved->pos();
+        const QImage before = canvas->grab(view).toImage();
+        moved->setPos(from.x() + 160, from.y() + 96);
+        compareViews({view});
+        QVERIFY2(canvas->grab(view).toImage() != before, "the move shows nowhere");
+        moved->setPos(from.x(), from.y());
+        compareViews({view});
+        QCOMPARE(canvas->grab(view).toImage(), before);
     }
 
     void viewsTouchingAnObjectByOnePixel_data()

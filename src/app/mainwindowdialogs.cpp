@@ -31,7 +31,7 @@ void MainWindow::onObjectProperties()
                                                       });
         if (step)
             pushCommand(step);
-        canvas->update();
+        canvas->repaintAll();
     };
     dialog->show();
 }

@@ -57,7 +57,7 @@ QSize Canvas::sizeHint() const
 void Canvas::setShowGrid(bool on)
 {
     showGrid_ = on;
-    update();
+    repaintAll();
 }
 
 void Canvas::setUseGrid(bool on) { useGrid_ = on; }
@@ -68,7 +68,7 @@ void Canvas::setGridSize(int size)
 {
     // The grid size divides positions and steps the grid lines: never below 1.
     gridSize_ = size > 0 ? size : 32;
-    update();
+    repaintAll();
 }
 
 void Canvas::writeGridSettings(QDomElement& element)
@@ -160,6 +160,20 @@ void Canvas::paintEvent(QPaintEvent* event)
     flushUpdates();
     QPainter painter(this);
     const QRegion region = event->region();
+    if (paintsFromTiles()) {
+        tiles.paint(painter, region, {scale(), origin_, size(), showGrid_, gridSize_},
+                    [this](QPainter& tile, const QRect& area) {
+                        tile.save();
+                        tile.setClipRect(area);
+                        fillBeyondMap(tile);
+                        tile.restore();
+                        paintArea(tile, size(), showGrid_, {area});
+                    });
+        return;
+    }
+    // Memory is given back once the view no longer needs the tiles.
+    if (scale() >= 1.0 && !tiles.isEmpty())
+        tiles.clear();
     const QRect bounds = region.boundingRect();
     if (region.rectCount() <= 1) {
         fillBeyondMap(painter);
@@ -179,6 +193,26 @@ void Canvas::paintEvent(QPaintEvent* event)
         paintArea(offscreen, size(), showGrid_, {bounds});
     }
     painter.drawImage(bounds.topLeft(), buffer);
+}
+
+bool Canvas::paintsFromTiles() const
+{
+    // At zoom 1 and above a view holds few objects and paints in about a
+    // blit; the rubber band and the link line are drawn under the water, so
+    // with either of them shown the view is painted whole.
+    return scale() < 1.0 && cullPainting && !rubberBandActive && !linking && devicePixelRatioF() == 1.0;
+}
+
+void Canvas::repaintAll()
+{
+    tiles.clear();
+    update();
+}
+
+void Canvas::repaintPixels(const QRect& pixels)
+{
+    tiles.invalidate(pixels);
+    update(pixels);
 }
 
 void Canvas::fillBeyondMap(QPainter& painter) const

@@ -5,6 +5,7 @@
 #include "mapdocument.h"
 #include "mapformat.h"
 #include "maprenderer.h"
+#include "tilecache.h"
 
 #include <QBrush>
 #include <QHash>
@@ -207,12 +208,18 @@ public:
     CanvasHost* host = nullptr; // not owned: the window around the canvas, if any
     // Off, every paint draws every entity whatever it exposes; tests compare the two.
     bool cullPainting = true;
+    // Lets go of what the zoomed-out view keeps of its painting: the next
+    // paint draws everything it shows anew.
+    void dropPaintedTiles() { tiles.clear(); }
+    // Paints everything again, tiles included: what a bare update() does not
+    // tell them.
+    void repaintAll();
 
 private:
     // DocumentObserver
     void entityListChanged() override;
     void entityAreaChanged(Entity* entity) override { updateEntityArea(entity); }
-    void mapChanged() override { update(); }
+    void mapChanged() override { repaintAll(); }
     void documentCleared() override;
     void layoutSizeChanged() override;
     void entityReplaced(Entity* from, Entity* to) override;
@@ -254,9 +261,16 @@ private:
     void paintEntities(QPainter& painter, const QVector<QRect>& mapAreas);
     void paintArea(QPainter& painter, QSize pixelSize, bool withGrid, const QVector<QRect>& pixelAreas);
     void fillBeyondMap(QPainter& painter) const;
+    // Zoomed out, without a rubber band or link line over it, the view is
+    // painted from tiles that keep what it showed.
+    bool paintsFromTiles() const;
+    // The pixels must be painted again: from here, not by update() alone,
+    // so that the tiles know.
+    void repaintPixels(const QRect& pixels);
     // The rubber band or link line shown now, in map units; null when none.
     QRect overlayArea();
     void refreshOverlay();
+    TileCache tiles;
 
     // View (canvasview.cpp)
     QAbstractScrollArea* enclosingScrollArea() const;

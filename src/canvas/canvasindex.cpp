@@ -217,7 +217,7 @@ void Canvas::ensureIndexed()
         && (ordered.size() != entities.size()
             || (!entities.isEmpty() && (ordered.first() != entities.first() || ordered.last() != entities.last())))) {
         orderChanged = true;
-        update();
+        repaintAll();
     }
     if (!changedEntities.isEmpty())
         reindexChanged();
@@ -334,7 +334,7 @@ void Canvas::flushUpdates()
     const QVector<QRect> areas = pendingUpdates;
     pendingUpdates.clear();
     for (const QRect& area : areas)
-        update(area);
+        repaintPixels(area);
 }
 
 void Canvas::updateMapArea(const QRect& area)

@@ -566,7 +566,7 @@ void Canvas::abandonGesture()
     linking = false;
     rubberBandActive = false;
     dragMoved = false;
-    update();
+    repaintAll();
 }
 
 void Canvas::selectAll()

@@ -108,14 +108,14 @@ void Canvas::updateExtent(const std::optional<MapFormat::Extent>& content)
            clampedPixels(double(area.bottom() - qint64(area.top()) + 1) * s));
     if (moved) {
         scrollToPixel(pixelOf(topLeft));
-        update();
+        repaintAll();
     }
 }
 
 void Canvas::setZoom(double factor)
 {
     setScale(factor);
-    update();
+    repaintAll();
     // Handles keep their size on screen, so what the selection paints
     // changes. Only what this canvas watches is indexed here: a selected
     // object that left the map (an undone placement) may go at any time.
