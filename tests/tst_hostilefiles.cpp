@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTextCodec>
+#include <cstdlib>
 
 namespace {
 
@@ -155,6 +156,9 @@ private slots:
             << QStringLiteral("too far left or right") << 0 << 0;
         QTest::newRow("unterminated comment") << QByteArray("<Map>\n<!-- no end\n") << QString() << 2 << -1;
         QTest::newRow("two root elements") << QByteArray("<Map/>\n<Map/>\n") << QString() << 2 << -1;
+        QTest::newRow("a processing instruction after the root")
+            << QByteArray("<Map/>\n<!-- fine -->\n<?xml-stylesheet href=\"x\"?>\n") << QStringLiteral("reserved for XML") << 3
+            << -1;
     }
 
     void refusedWithAReason()
@@ -173,6 +177,14 @@ private slots:
         QVERIFY2(!mapFile.load(file, map), "a hostile file was accepted");
         QCOMPARE(map.entities.size(), 1);
         const MapFileError direct = mapFile.error();
+        // Handed to the streaming reader three bytes at a time, the text has
+        // seams everywhere: the same reason at the same place.
+        MapFile inPieces;
+        inPieces.readPieceSize = 3;
+        QVERIFY2(!inPieces.load(file, map), "a hostile file was accepted in pieces");
+        QCOMPARE(inPieces.error().message, direct.message);
+        QCOMPARE(inPieces.error().line, direct.line);
+        QCOMPARE(inPieces.error().column, direct.column);
         QDomDocument document;
         QVERIFY2(!mapFile.load(file, document), "a hostile file was accepted as a DOM");
         QVERIFY(document.documentElement().isNull());
@@ -251,6 +263,11 @@ private slots:
         mapFile.maxTotalAttributes = 8;
         mapFile.maxElements = 12;
         mapFile.maxFileSize = 400;
+        MapDocument map;
+        for (int piece : {3, 0}) {
+            mapFile.readPieceSize = piece;
+            QCOMPARE(mapFile.load(file, map), accepted);
+        }
         QDomDocument document;
         QCOMPARE(mapFile.load(file, document), accepted);
         if (accepted)
@@ -368,6 +385,30 @@ private slots:
         QCOMPARE(document.documentElement().firstChildElement(QStringLiteral("Entities")).firstChildElement()
                      .attribute(QStringLiteral("note")),
                  expected);
+    }
+
+    // The reader takes large maps in pieces; where the pieces meet, even
+    // within a name, a character or after the root, nothing changes.
+    void mapReadInPiecesIsTheSame()
+    {
+        const QByteArray content = TestSupport::readFile(TestSupport::testDataPath(QStringLiteral("maps/everyrule.xml")))
+                                   + "\n<!-- \xc3\xa9 after the map -->\n";
+        QVERIFY(content.size() > 1000);
+        auto savedAfterReading = [&](int piece) {
+            MapFile mapFile;
+            mapFile.readPieceSize = piece;
+            MapDocument map;
+            std::srand(1);
+            if (!mapFile.parse(content, map))
+                return QByteArray("refused: ") + mapFile.error().describe().toUtf8();
+            QByteArray text;
+            MapFile::mapText(map, text);
+            return text;
+        };
+        const QByteArray whole = savedAfterReading(0);
+        QVERIFY2(!whole.startsWith("refused"), whole.constData());
+        for (int piece : {1, 2, 7, 64, content.size() - 1})
+            QCOMPARE(savedAfterReading(piece), whole);
     }
 
     void extremeContentIsReadAndSaved_data()

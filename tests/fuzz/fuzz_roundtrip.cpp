@@ -1,5 +1,6 @@
 // libFuzzer target: any input the map loader accepts is read into a map
-// document, as Open does, saved, read again and saved again. The saved text
+// document, as Open does, saved, read again and saved again; read in pieces
+// of a few bytes it must give what it gives in one piece. The saved text
 // must load, the second save must be the first byte for byte, each must be
 // the text of the DOM with its coordinates shifted in place, and a map read
 // from the loader's DOM must save as the one read straight from the bytes.
@@ -20,6 +21,8 @@
 namespace {
 
 MapFile* file = nullptr;
+// The same loader handing the text to the streaming reader in one piece.
+MapFile* wholeFile = nullptr;
 
 [[noreturn]] void finding(const char* what, const QByteArray& first, const QByteArray& second)
 {
@@ -90,6 +93,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     file = new MapFile;
     // The inputs are small; the loader need not allow for 64 MiB.
     file->maxFileSize = 1024 * 1024;
+    // Pieces of a few bytes put seams everywhere: the map read must not notice them.
+    file->readPieceSize = 7;
+    wholeFile = new MapFile;
+    wholeFile->maxFileSize = file->maxFileSize;
+    wholeFile->readPieceSize = 0;
     return 0;
 }
 
@@ -100,9 +108,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MapDocument map;
     // A box the file gives no seed gets a random one: both reads draw the same.
     std::srand(1);
-    if (!file->parse(input, map))
+    const bool loaded = file->parse(input, map);
+    MapDocument inOnePiece;
+    std::srand(1);
+    if (wholeFile->parse(input, inOnePiece) != loaded
+        || wholeFile->error().describe() != file->error().describe())
+        finding(qPrintable(QStringLiteral("read in pieces: %1; in one piece: %2")
+                               .arg(file->error().describe(), wholeFile->error().describe())),
+                QByteArray(), QByteArray());
+    if (!loaded)
         return 0;
     const QByteArray first = save(map);
+    if (save(inOnePiece) != first)
+        finding("the map read in pieces saves otherwise than the one read in one piece", first, save(inOnePiece));
 
     QDomDocument dom;
     if (!file->parse(input, dom))

@@ -417,7 +417,7 @@ bool MapFile::parse(const QByteArray& bytes, MapDocument& map)
 bool MapFile::parse(const QByteArray& bytes, MapReader& reader)
 {
     Text text;
-    return decodeChecked(bytes, text) && scan(text, &reader);
+    return decodeChecked(bytes, text) && scan(text, &reader, readPieceSize);
 }
 
 bool MapFile::readFile(const QString& fileName, QByteArray& bytes)
@@ -463,7 +463,7 @@ bool MapFile::parse(const QByteArray& bytes, QDomDocument& document)
 {
     document = QDomDocument();
     Text text;
-    if (!decodeChecked(bytes, text) || !scan(text, nullptr))
+    if (!decodeChecked(bytes, text) || !scan(text, nullptr, readPieceSize))
         return false;
 
     QString message;
@@ -556,7 +556,7 @@ bool MapFile::decodeDeclared(const QByteArray& bytes, const QByteArray& encoding
     return true;
 }
 
-bool MapFile::scan(const Text& text, MapReader* mapReader)
+bool MapFile::scan(const Text& text, MapReader* mapReader, int pieceSize)
 {
     // The streaming reader checks an element's attributes against each other
     // pairwise, so an element with a hundred thousand attributes would stall
@@ -574,8 +574,15 @@ bool MapFile::scan(const Text& text, MapReader* mapReader)
     }
 
     QXmlStreamReader reader;
+    const qint64 total = text.isUtf8 ? text.utf8.size() : 0;
+    qint64 fed = 0;
+    auto feed = [&] {
+        const qint64 piece = pieceSize > 0 ? qMin<qint64>(pieceSize, total - fed) : total - fed;
+        reader.addData(fed == 0 && piece == total ? text.utf8 : text.utf8.mid(int(fed), int(piece)));
+        fed += piece;
+    };
     if (text.isUtf8)
-        reader.addData(text.utf8);
+        feed();
     else
         reader.addData(text.decoded);
     int depth = 0;
@@ -587,8 +594,21 @@ bool MapFile::scan(const Text& text, MapReader* mapReader)
     auto failHere = [&](const QString& message) {
         return fail(message, int(reader.lineNumber()), int(reader.columnNumber()) + 1);
     };
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+    for (;;) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Invalid && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError
+            && fed < total) {
+            feed();
+            continue;
+        }
+        // Where the root element closes at the end of a piece the reader takes
+        // the document to end there: what follows it is checked (and the whole
+        // text with it) as when read in one piece.
+        if (token == QXmlStreamReader::EndDocument && fed < total)
+            return scan(text, nullptr, 0);
+        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
+            break;
+        switch (token) {
         case QXmlStreamReader::DTD:
             return failHere(QStringLiteral("the file has a document type declaration; map files have none"));
         case QXmlStreamReader::StartElement: {

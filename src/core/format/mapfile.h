@@ -40,6 +40,10 @@ public:
     static constexpr int DefaultMaxElements = 200000;
     static constexpr int DefaultMaxAttributes = 256;
     static constexpr qint64 DefaultMaxTotalAttributes = 2000000;
+    // The streaming reader decodes what it is given at once and keeps it:
+    // handed a whole large map, it would hold a decoded copy twice the size
+    // of the file while the map is built. It reads the same in pieces.
+    static constexpr int ReadPieceSize = 64 * 1024;
 
     // Limits of what load() and parse() accept; public so that tests, the
     // fuzzer and the settings file can set their own.
@@ -48,6 +52,9 @@ public:
     int maxElements = DefaultMaxElements; // texts and comments count too
     int maxAttributes = DefaultMaxAttributes; // per element
     qint64 maxTotalAttributes = DefaultMaxTotalAttributes;
+    // Bytes of UTF-8 handed to the streaming reader at a time, 0 for all at
+    // once; the fuzzer sets a few to try the seams between the pieces.
+    int readPieceSize = ReadPieceSize;
 
     // What the messages call the file ("map", "settings").
     QString kind = QStringLiteral("map");
@@ -125,7 +132,9 @@ private:
     bool decodeDeclared(const QByteArray& bytes, const QByteArray& encoding, QString& text);
     // Checks the text against the limits, handing each element to reader
     // when there is one.
-    bool scan(const Text& text, MapReader* reader);
+    // pieceSize > 0 hands UTF-8 text to the streaming reader that many bytes
+    // at a time.
+    bool scan(const Text& text, MapReader* reader, int pieceSize);
 
     MapFileError lastError;
 };
