@@ -411,6 +411,40 @@ private slots:
             QCOMPARE(savedAfterReading(piece), whole);
     }
 
+    // Every map and fuzz finding among the fixtures, read in pieces of a few
+    // bytes, gives what it gives in one piece: the same map, or the same
+    // reason at the same place (the fuzzer found a refusal placed elsewhere).
+    void fixturesReadAlikeInPieces_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        for (const QString& folder : {QStringLiteral("maps"), QStringLiteral("fuzz"), QStringLiteral("fuzz/refused"),
+                                      QStringLiteral("fuzz/pieces")}) {
+            const QStringList names = QDir(TestSupport::testDataPath(folder)).entryList({"*.xml"});
+            for (const QString& name : names)
+                QTest::addRow("%s/%s", qPrintable(folder), qPrintable(name)) << folder + QLatin1Char('/') + name;
+        }
+    }
+
+    void fixturesReadAlikeInPieces()
+    {
+        QFETCH(QString, fixture);
+        const QByteArray content = TestSupport::readFile(TestSupport::testDataPath(fixture));
+        auto outcome = [&](int piece) {
+            MapFile mapFile;
+            mapFile.readPieceSize = piece;
+            MapDocument map;
+            std::srand(1);
+            if (!mapFile.parse(content, map))
+                return QByteArray("refused: ") + mapFile.error().describe().toUtf8();
+            QByteArray text;
+            MapFile::mapText(map, text);
+            return text;
+        };
+        const QByteArray whole = outcome(0);
+        for (int piece : {1, 3, 7})
+            QCOMPARE(outcome(piece), whole);
+    }
+
     void extremeContentIsReadAndSaved_data()
     {
         QTest::addColumn<QByteArray>("content");

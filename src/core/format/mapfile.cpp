@@ -558,6 +558,24 @@ bool MapFile::decodeDeclared(const QByteArray& bytes, const QByteArray& encoding
 
 bool MapFile::scan(const Text& text, MapReader* mapReader, int pieceSize)
 {
+    if (pieceSize <= 0 || !text.isUtf8 || text.utf8.size() <= pieceSize)
+        return scanOnce(text, mapReader, 0);
+    if (scanOnce(text, mapReader, pieceSize))
+        return true;
+    // The streaming reader places some of its errors elsewhere when it had
+    // the text in pieces: a refused text is read again in one piece, and so
+    // says what and where as it always did (and is read whole should that
+    // piece let it in after all).
+    if (!scanOnce(text, nullptr, 0))
+        return false;
+    if (!mapReader)
+        return true;
+    mapReader->restart();
+    return scanOnce(text, mapReader, 0);
+}
+
+bool MapFile::scanOnce(const Text& text, MapReader* mapReader, int pieceSize)
+{
     // The streaming reader checks an element's attributes against each other
     // pairwise, so an element with a hundred thousand attributes would stall
     // it: count them lexically first.
@@ -605,7 +623,7 @@ bool MapFile::scan(const Text& text, MapReader* mapReader, int pieceSize)
         // the document to end there: what follows it is checked (and the whole
         // text with it) as when read in one piece.
         if (token == QXmlStreamReader::EndDocument && fed < total)
-            return scan(text, nullptr, 0);
+            return scanOnce(text, nullptr, 0);
         if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
             break;
         switch (token) {

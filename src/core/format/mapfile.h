@@ -135,6 +135,7 @@ private:
     // pieceSize > 0 hands UTF-8 text to the streaming reader that many bytes
     // at a time.
     bool scan(const Text& text, MapReader* reader, int pieceSize);
+    bool scanOnce(const Text& text, MapReader* reader, int pieceSize);
 
     MapFileError lastError;
 };

@@ -441,6 +441,11 @@ MapReader::MapReader()
 
 MapReader::~MapReader() = default;
 
+void MapReader::restart()
+{
+    builder = std::make_unique<Builder>();
+}
+
 void MapReader::startElement(const QStringRef& name, const QXmlStreamAttributes& attributes)
 {
     builder->start(name, attributes);

@@ -29,6 +29,8 @@ public:
 
     void startElement(const QStringRef& name, const QXmlStreamAttributes& attributes);
     void endElement();
+    // Forgets everything read so far, as if new.
+    void restart();
 
     // Gives map what was read, in place of its content, placed as Open places
     // it: moved by the adjustments, centred in the map's layout, sorted by layer.
