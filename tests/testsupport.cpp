@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QFile>
 #include <QTest>
 
@@ -82,6 +83,32 @@ std::unique_ptr<MainWindow> showMainWindow()
     if (!QTest::qWaitForWindowExposed(window.get()))
         qWarning("main window was not exposed");
     return window;
+}
+
+
+QImage everythingIn(Canvas* canvas, const QRect& view)
+{
+    canvas->cullPainting = false;
+    QImage whole(view.size(), QImage::Format_RGB32);
+    if (Canvas::scale() >= 1.0) {
+        whole = canvas->grab(view).toImage().convertToFormat(QImage::Format_RGB32);
+    } else {
+        const int side = TileCache::TileSide;
+        QPainter painter(&whole);
+        for (int top = view.top() / side * side; top <= view.bottom(); top += side) {
+            for (int left = view.left() / side * side; left <= view.right(); left += side) {
+                const QRect tile = QRect(left, top, side, side) & canvas->rect();
+                painter.drawImage(tile.topLeft() - view.topLeft(), canvas->grab(tile).toImage());
+            }
+        }
+    }
+    canvas->cullPainting = true;
+    return whole;
+}
+
+QImage culledView(Canvas* canvas, const QRect& view)
+{
+    return canvas->grab(view).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace TestSupport

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class Canvas;
+
 class MainWindow;
 class QWidget;
 
@@ -64,6 +66,14 @@ QColor pixelAt(QWidget* widget, QPoint p);
 // The first pixel, row by row, where two pictures of one size differ; (-1, -1)
 // when none does.
 QPoint firstDifferingPixel(const QImage& a, const QImage& b);
+
+// What the canvas paints of view (its pixels) with every entity, as it paints
+// it: zoomed out tile by tile, each under a clip of its own (Qt's raster
+// engine starts a clipped line where the clip cuts it, so a line's pixels
+// depend on the clip). RGB32, like culledView.
+QImage everythingIn(Canvas* canvas, const QRect& view);
+// What the canvas shows of view as it paints for the screen, in RGB32.
+QImage culledView(Canvas* canvas, const QRect& view);
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject

@@ -374,6 +374,20 @@ private slots:
                 const QString problem = MapInvariants::listProblems(canvas);
                 QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(done).arg(problem)));
                 QVERIFY2(!canvas->gestureInProgress(), qPrintable(QStringLiteral("step %1: a gesture was left open").arg(done)));
+                // Zoomed out the view paints from tiles kept across the steps:
+                // what they show must be what painting everything shows.
+                if (done % 10 == 9 && Canvas::scale() < 1.0) {
+                    const QRect shown = canvas->visibleRegion().boundingRect();
+                    const QImage kept = TestSupport::culledView(canvas, shown);
+                    const QImage everything = TestSupport::everythingIn(canvas, shown);
+                    QVERIFY2(kept == everything,
+                             qPrintable(QStringLiteral("step %1: the view at zoom %2 shows other pixels than a paint of "
+                                                       "everything, first at canvas pixel %3,%4")
+                                            .arg(done)
+                                            .arg(Canvas::scale())
+                                            .arg(shown.x() + TestSupport::firstDifferingPixel(kept, everything).x())
+                                            .arg(shown.y() + TestSupport::firstDifferingPixel(kept, everything).y())));
+                }
                 if (done % 1000 == 999)
                     qInfo("soak: %d steps, %d entries on the canvas", done + 1, int(canvas->entities.size()));
                 if (!linked) {

@@ -4,6 +4,7 @@
 #include "canvas.h"
 #include "canvasdriver.h"
 #include "entity.h"
+#include "entitycatalog.h"
 #include "mainwindow.h"
 #include "mapview.h"
 #include "switchentity.h"
@@ -14,6 +15,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -114,36 +117,12 @@ class TestPaintCulling : public QObject
     std::unique_ptr<TestSupport::ScratchWorkdir> scratch;
     std::unique_ptr<MainWindow> window;
 
-    // A paint of view with every entity, as the canvas paints it: zoomed out
-    // tile by tile, each under a clip of its own. Qt's raster engine starts a
-    // clipped line where the clip cuts it, so a line's pixels depend on the clip.
-    QImage everythingIn(const QRect& view)
-    {
-        Canvas* canvas = window->canvas;
-        canvas->cullPainting = false;
-        QImage whole(view.size(), QImage::Format_RGB32);
-        if (Canvas::scale() >= 1.0) {
-            whole = canvas->grab(view).toImage().convertToFormat(QImage::Format_RGB32);
-        } else {
-            const int side = TileCache::TileSide;
-            QPainter painter(&whole);
-            for (int top = view.top() / side * side; top <= view.bottom(); top += side) {
-                for (int left = view.left() / side * side; left <= view.right(); left += side) {
-                    const QRect tile = QRect(left, top, side, side) & canvas->rect();
-                    painter.drawImage(tile.topLeft() - view.topLeft(), canvas->grab(tile).toImage());
-                }
-            }
-        }
-        canvas->cullPainting = true;
-        return whole;
-    }
-
     void compareViews(const QList<QRect>& views)
     {
         Canvas* canvas = window->canvas;
         for (const QRect& view : views) {
-            const QImage everything = everythingIn(view);
-            const QImage culled = canvas->grab(view).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage everything = TestSupport::everythingIn(canvas, view);
+            const QImage culled = TestSupport::culledView(canvas, view);
             QCOMPARE(culled.size(), view.size());
             if (culled != everything) {
                 const QPoint first = view.topLeft() + TestSupport::firstDifferingPixel(culled, everything);
@@ -289,6 +268,31 @@ private slots:
         moved->setPos(from.x(), from.y());
         compareViews({view});
         QCOMPARE(canvas->grab(view).toImage(), before);
+    }
+
+    // An area constraint's marker is outlined with the pen the entry drawn
+    // before it leaves (a selected route's green one, say): an entry put in
+    // before it or taken away repaints the marker as well.
+    void markerOutlineFollowsTheEntryBeforeIt()
+    {
+        Canvas* canvas = window->canvas;
+        MapDocument* map = canvas->document();
+        Canvas::setScale(0.25);
+        auto marker = std::find_if(map->entities.begin(), map->entities.end(),
+                                   [](Entity* e) { return e->typeName() == QLatin1String("AreaConstraint"); });
+        QVERIFY(marker != map->entities.end());
+        const QRect view(0, 0, 700, 500);
+        QVERIFY(view.contains(canvas->pixelOf((*marker)->pos()).toPoint()));
+        compareViews({view});
+        std::unique_ptr<Entity> shark(EntityCatalog::create(QStringLiteral("Shark"), KindEntity, false));
+        QVERIFY(shark && shark->path);
+        shark->setPos(3000, 3000);
+        shark->setSelected(true);
+        map->entities.insert(marker, shark.get());
+        map->entitiesChanged();
+        compareViews({view});
+        map->removeEntity(shark.get());
+        compareViews({view});
     }
 
     void viewsTouchingAnObjectByOnePixel_data()

@@ -247,6 +247,10 @@ private:
     // MapDocument::orphanedTarget, with presence as the index knows it.
     Entity* orphanOf(Entity* listed) const;
     void updateEntityArea(Entity* entity);
+    // The entry after id, when it outlines itself with the pen id leaves.
+    void repaintPenReaderAfter(int id);
+    // Every marker whose entry before it is another than at the last look.
+    void repaintPenReadersWithNewSources();
     void forgetIndex();
     // Empties the drawing order as indexed, and what is kept with it.
     void unlist();
@@ -300,6 +304,9 @@ private:
     // Ids beyond the first (Entity::listedId) of an entity listed more than once.
     QMultiHash<Entity*, int> repeatedIds;
     QMultiHash<Entity*, Entity*> dummiesOf; // target -> listed dummies standing for it
+    // Each area constraint's marker, and the listed entry painted before it,
+    // whose pen outlines the marker: a new entry before it changes its look.
+    QHash<Entity*, Entity*> penSourceOf;
     QSet<Entity*> adopted; // entities whose watcher is this canvas
     QVector<Entity*> changedEntities; // may repeat; sorted out when indexed
     bool orderChanged = true;

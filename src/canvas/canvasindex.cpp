@@ -125,6 +125,12 @@ void Canvas::entityDestroyed(Entity* entity)
     });
     repeatedIds.remove(entity);
     dummiesOf.remove(entity);
+    // Its address may come back as another entity's.
+    penSourceOf.remove(entity);
+    for (auto it = penSourceOf.begin(); it != penSourceOf.end(); ++it) {
+        if (it.value() == entity)
+            it.value() = nullptr;
+    }
     // A dummy that let go of its target before it went is still listed as standing for it.
     if (entity->kind() == KindNone) {
         for (auto it = dummiesOf.begin(); it != dummiesOf.end();) {
@@ -194,6 +200,7 @@ void Canvas::forgetIndex()
     index->clear();
     unlist();
     changedEntities.clear();
+    penSourceOf.clear();
     orderChanged = true;
 }
 
@@ -254,6 +261,39 @@ void Canvas::rebuildIndex()
     }
     changedEntities.clear();
     orderChanged = false;
+    repaintPenReadersWithNewSources();
+}
+
+void Canvas::repaintPenReaderAfter(int id)
+{
+    for (int next = id + 1; next < ordered.size(); ++next) {
+        Entity* e = ordered.at(next);
+        if (!e)
+            continue;
+        Entity* orphan = e->kind() == KindNone ? orphanOf(e) : nullptr;
+        Entity* shown = orphan ? orphan : e;
+        if (readsIncomingPen(shown))
+            updateMapArea(shown->rect().adjusted(-2, -2, 2, 2));
+        return;
+    }
+}
+
+void Canvas::repaintPenReadersWithNewSources()
+{
+    QHash<Entity*, Entity*> sources;
+    Entity* before = nullptr;
+    for (Entity* e : qAsConst(ordered)) {
+        if (!e)
+            continue;
+        if (readsIncomingPen(e)) {
+            sources.insert(e, before);
+            const auto known = penSourceOf.constFind(e);
+            if (known == penSourceOf.constEnd() || known.value() != before)
+                updateMapArea(e->rect().adjusted(-2, -2, 2, 2));
+        }
+        before = e;
+    }
+    penSourceOf.swap(sources);
 }
 
 void Canvas::collectListed(Entity* entity, QVector<int>& ids)
@@ -288,6 +328,7 @@ void Canvas::reindexChanged()
         index->insert(id, areas);
         setIndexedRect(id, e->rect());
         updateMapArea(index->bounds(id));
+        repaintPenReaderAfter(id);
     }
 }
 

@@ -14,9 +14,8 @@ void TileCache::invalidate(const QRect& pixels)
     if (pixels.isEmpty())
         return;
     for (auto it = tiles.begin(); it != tiles.end(); ++it) {
-        const QRect covered = pixels & it->image.rect().translated(it->origin);
-        if (!covered.isEmpty())
-            it->stale += covered;
+        if (pixels.intersects(it->image.rect().translated(it->origin)))
+            it->stale = true;
     }
 }
 
@@ -42,16 +41,16 @@ void TileCache::paint(QPainter& painter, const QRegion& region, const Setting& s
                 it = tiles.insert(keyOf(column, row), Tile());
                 it->origin = place.topLeft();
                 it->image = QImage(place.size(), QImage::Format_ARGB32_Premultiplied);
-                it->stale = place;
+                it->stale = true;
             }
-            if (!it->stale.isEmpty()) {
-                // One rectangle: under a clip of several the raster engine
-                // rounds faint thin pens otherwise than a full paint does.
-                const QRect area = it->stale.boundingRect();
+            if (it->stale) {
+                // Always the whole tile: Qt's raster engine starts a clipped
+                // line where the clip cuts it, so a line painted again under a
+                // smaller clip could shift by a pixel against its other part.
                 QPainter tilePainter(&it->image);
                 tilePainter.translate(-it->origin);
-                render(tilePainter, area);
-                it->stale = QRegion();
+                render(tilePainter, place);
+                it->stale = false;
             }
             it->shown = ++clock;
             for (const QRect& part : shown)

@@ -12,8 +12,8 @@ class QPainter;
 
 // What a zoomed-out canvas painted, kept in tiles of its pixels. Zoomed out a
 // view holds thousands of pictures and hundreds of long link lines, so
-// painting it anew costs tens of blits; a tile is painted again only where
-// the canvas said it changed, and otherwise copied. Tiles that have not been
+// painting it anew costs tens of blits; a tile is painted again, whole, only
+// when the canvas said something in it changed, and otherwise copied. Tiles that have not been
 // shown for longest go first once there are more than MaxTiles.
 class TileCache
 {
@@ -52,7 +52,7 @@ private:
     struct Tile {
         QImage image;
         QPoint origin; // its top-left canvas pixel
-        QRegion stale; // canvas pixels
+        bool stale = true; // painted again, whole, before it is next shown
         quint64 shown = 0;
     };
 
