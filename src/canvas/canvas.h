@@ -307,6 +307,9 @@ private:
     // Each area constraint's marker, and the listed entry painted before it,
     // whose pen outlines the marker: a new entry before it changes its look.
     QHash<Entity*, Entity*> penSourceOf;
+    // By id, whether the entry outlines itself with the incoming pen: looked
+    // up without reading the entity, as a drag reindexes a thousand of them.
+    QVector<bool> readsPenAt;
     QSet<Entity*> adopted; // entities whose watcher is this canvas
     QVector<Entity*> changedEntities; // may repeat; sorted out when indexed
     bool orderChanged = true;

@@ -212,6 +212,7 @@ void Canvas::unlist()
     }
     ordered.clear();
     orderedRects.clear();
+    readsPenAt.clear();
     repeatedIds.clear();
     dummiesOf.clear();
 }
@@ -266,14 +267,14 @@ void Canvas::rebuildIndex()
 
 void Canvas::repaintPenReaderAfter(int id)
 {
-    for (int next = id + 1; next < ordered.size(); ++next) {
+    for (int next = id + 1; next < ordered.size() && next < readsPenAt.size(); ++next) {
         Entity* e = ordered.at(next);
         if (!e)
             continue;
-        Entity* orphan = e->kind() == KindNone ? orphanOf(e) : nullptr;
-        Entity* shown = orphan ? orphan : e;
-        if (readsIncomingPen(shown))
-            updateMapArea(shown->rect().adjusted(-2, -2, 2, 2));
+        if (readsPenAt.at(next)) {
+            Entity* orphan = e->kind() == KindNone ? orphanOf(e) : nullptr;
+            updateMapArea((orphan ? orphan : e)->rect().adjusted(-2, -2, 2, 2));
+        }
         return;
     }
 }
@@ -281,15 +282,20 @@ void Canvas::repaintPenReaderAfter(int id)
 void Canvas::repaintPenReadersWithNewSources()
 {
     QHash<Entity*, Entity*> sources;
+    readsPenAt.fill(false, ordered.size());
     Entity* before = nullptr;
-    for (Entity* e : qAsConst(ordered)) {
+    for (int id = 0; id < ordered.size(); ++id) {
+        Entity* e = ordered.at(id);
         if (!e)
             continue;
-        if (readsIncomingPen(e)) {
+        Entity* orphan = e->kind() == KindNone ? orphanOf(e) : nullptr;
+        Entity* shown = orphan ? orphan : e;
+        if (readsIncomingPen(shown)) {
+            readsPenAt[id] = true;
             sources.insert(e, before);
             const auto known = penSourceOf.constFind(e);
             if (known == penSourceOf.constEnd() || known.value() != before)
-                updateMapArea(e->rect().adjusted(-2, -2, 2, 2));
+                updateMapArea(shown->rect().adjusted(-2, -2, 2, 2));
         }
         before = e;
     }
