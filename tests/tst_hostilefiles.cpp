@@ -67,6 +67,22 @@ QByteArray garbage(int size)
     return bytes;
 }
 
+// content read with the reader handed piece bytes at a time (0: all at
+// once), then saved; or why it was refused, and where.
+QByteArray readInPieces(const QByteArray& content, int piece)
+{
+    MapFile mapFile;
+    mapFile.readPieceSize = piece;
+    MapDocument map;
+    // A box the file gives no seed gets a random one: every read draws the same.
+    std::srand(1);
+    if (!mapFile.parse(content, map))
+        return QByteArray("refused: ") + mapFile.error().describe().toUtf8();
+    QByteArray text;
+    MapFile::mapText(map, text);
+    return text;
+}
+
 } // namespace
 
 class TestHostileFiles : public QObject
@@ -394,21 +410,10 @@ private slots:
         const QByteArray content = TestSupport::readFile(TestSupport::testDataPath(QStringLiteral("maps/everyrule.xml")))
                                    + "\n<!-- \xc3\xa9 after the map -->\n";
         QVERIFY(content.size() > 1000);
-        auto savedAfterReading = [&](int piece) {
-            MapFile mapFile;
-            mapFile.readPieceSize = piece;
-            MapDocument map;
-            std::srand(1);
-            if (!mapFile.parse(content, map))
-                return QByteArray("refused: ") + mapFile.error().describe().toUtf8();
-            QByteArray text;
-            MapFile::mapText(map, text);
-            return text;
-        };
-        const QByteArray whole = savedAfterReading(0);
+        const QByteArray whole = readInPieces(content, 0);
         QVERIFY2(!whole.startsWith("refused"), whole.constData());
         for (int piece : {1, 2, 7, 64, content.size() - 1})
-            QCOMPARE(savedAfterReading(piece), whole);
+            QCOMPARE(readInPieces(content, piece), whole);
     }
 
     // Every map and fuzz finding among the fixtures, read in pieces of a few
@@ -429,20 +434,9 @@ private slots:
     {
         QFETCH(QString, fixture);
         const QByteArray content = TestSupport::readFile(TestSupport::testDataPath(fixture));
-        auto outcome = [&](int piece) {
-            MapFile mapFile;
-            mapFile.readPieceSize = piece;
-            MapDocument map;
-            std::srand(1);
-            if (!mapFile.parse(content, map))
-                return QByteArray("refused: ") + mapFile.error().describe().toUtf8();
-            QByteArray text;
-            MapFile::mapText(map, text);
-            return text;
-        };
-        const QByteArray whole = outcome(0);
+        const QByteArray whole = readInPieces(content, 0);
         for (int piece : {1, 3, 7})
-            QCOMPARE(outcome(piece), whole);
+            QCOMPARE(readInPieces(content, piece), whole);
     }
 
     void extremeContentIsReadAndSaved_data()
