@@ -560,21 +560,24 @@ bool MapFile::scan(const Text& text, MapReader* mapReader, int pieceSize)
 {
     if (pieceSize <= 0 || !text.isUtf8 || text.utf8.size() <= pieceSize)
         return scanOnce(text, mapReader, 0);
-    if (scanOnce(text, mapReader, pieceSize))
+    bool endedEarly = false;
+    if (scanOnce(text, mapReader, pieceSize, &endedEarly))
         return true;
-    // The streaming reader places some of its errors elsewhere when it had
-    // the text in pieces: a refused text is read again in one piece, and so
-    // says what and where as it always did (and is read whole should that
-    // piece let it in after all).
+    // Checked again in one piece: where the root closed at the end of a piece
+    // the streaming reader took the document to end there, and it places some
+    // of its errors elsewhere when it had the text in pieces. So what follows
+    // the root, and a refusal, read as they always did.
     if (!scanOnce(text, nullptr, 0))
         return false;
-    if (!mapReader)
+    // Ended early, the reader has had every element already; a refusal that
+    // one piece lets in after all is read whole.
+    if (endedEarly || !mapReader)
         return true;
     mapReader->restart();
     return scanOnce(text, mapReader, 0);
 }
 
-bool MapFile::scanOnce(const Text& text, MapReader* mapReader, int pieceSize)
+bool MapFile::scanOnce(const Text& text, MapReader* mapReader, int pieceSize, bool* endedEarly)
 {
     // The streaming reader checks an element's attributes against each other
     // pairwise, so an element with a hundred thousand attributes would stall
@@ -619,11 +622,12 @@ bool MapFile::scanOnce(const Text& text, MapReader* mapReader, int pieceSize)
             feed();
             continue;
         }
-        // Where the root element closes at the end of a piece the reader takes
-        // the document to end there: what follows it is checked (and the whole
-        // text with it) as when read in one piece.
-        if (token == QXmlStreamReader::EndDocument && fed < total)
-            return scanOnce(text, nullptr, 0);
+        // The root element closed at the end of a piece: scan() checks the rest.
+        if (token == QXmlStreamReader::EndDocument && fed < total) {
+            if (endedEarly)
+                *endedEarly = true;
+            return false;
+        }
         if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
             break;
         switch (token) {

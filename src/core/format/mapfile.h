@@ -135,7 +135,9 @@ private:
     // pieceSize > 0 hands UTF-8 text to the streaming reader that many bytes
     // at a time.
     bool scan(const Text& text, MapReader* reader, int pieceSize);
-    bool scanOnce(const Text& text, MapReader* reader, int pieceSize);
+    // endedEarly is set (and false returned) where the root closes at the end
+    // of a piece, before the rest of the text was read; only with pieceSize > 0.
+    bool scanOnce(const Text& text, MapReader* reader, int pieceSize, bool* endedEarly = nullptr);
 
     MapFileError lastError;
 };
