@@ -146,7 +146,7 @@ private slots:
         canvas.selectInRubberBand();
         QCOMPARE(canvas.selection.size(), selected);
         QCOMPARE(canvas.selection.first(), a); // the back-most entity in the band comes first
-        QCOMPARE(b->selected, selected == 2);
+        QCOMPARE(b->isSelected(), selected == 2);
     }
 
     void selectOnlyNullClearsEveryFlag()
@@ -160,12 +160,12 @@ private slots:
         }
         canvas.setSelection(three);
         for (Entity* e : three)
-            QVERIFY(e->selected);
+            QVERIFY(e->isSelected());
         QCOMPARE(canvas.selectedEntities(), three);
         canvas.selectOnly(nullptr);
         QVERIFY(canvas.selection.isEmpty());
         for (Entity* e : three)
-            QVERIFY(!e->selected);
+            QVERIFY(!e->isSelected());
     }
 
     void clearMapEmptiesEverything()

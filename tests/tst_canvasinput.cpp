@@ -2,6 +2,7 @@
 #include "canvasdriver.h"
 #include "commandaddentity.h"
 #include "commandmoveentities.h"
+#include "doorentity.h"
 #include "dummyentity.h"
 #include "entitycatalog.h"
 #include "imageentity.h"
@@ -617,6 +618,45 @@ private slots:
         QCOMPARE(names(canvas->selection), selected);
     }
 
+    // A linked target is listed through its stand-in: the band selects the
+    // stand-in, and the target shows its frame until the selection goes.
+    void rubberBandSelectsALinkedTargetThroughItsStandIn()
+    {
+        auto* sw = new SwitchEntity(100, 100, QStringLiteral("Switch"));
+        auto* door = new DoorEntity(QPoint(400, 100));
+        canvas->addEntity(sw);
+        sw->connect(door);
+        canvas->addEntity(new DummyEntity(door));
+        canvas->selectOnly(nullptr);
+        const QColor frame(0, 0, 150);
+        const auto frameShown = [&] {
+            const QPointF corner = canvas->pixelOf(QPointF(door->rect().topLeft()));
+            return TestSupport::pixelAt(canvas, corner.toPoint()) == frame;
+        };
+        QVERIFY(!frameShown());
+
+        const QRect around = door->rect().adjusted(-10, -10, 10, 10);
+        driver->press(around.topLeft());
+        driver->move(around.bottomRight());
+        driver->release(around.bottomRight());
+        QCOMPARE(names(canvas->selection), QStringLiteral("#Dummy"));
+        QVERIFY(door->isSelected());
+        QVERIFY2(frameShown(), "the door taken by the band shows no frame");
+        // Repainted in a strip along its right edge alone, where only the
+        // frame's pen reaches, the door still shows all of its frame.
+        const QPoint right = canvas->pixelOf(QPointF(door->rect().topRight())).toPoint();
+        const QRect strip(right, QSize(3, door->rect().height()));
+        QCOMPARE(TestSupport::firstDifferingPixel(TestSupport::culledView(canvas, strip),
+                                                  TestSupport::everythingIn(canvas, strip)),
+                 QPoint(-1, -1));
+
+        driver->press(around.topLeft());
+        driver->release(around.topLeft());
+        QVERIFY(canvas->selection.isEmpty());
+        QVERIFY(!door->isSelected());
+        QVERIFY2(!frameShown(), "the door keeps its frame after a click beside it");
+    }
+
     void selectAllPutsTheFrontMostFirst()
     {
         place(QStringLiteral("Entities"), QStringLiteral("Box"), QPoint(100, 100));
@@ -626,7 +666,7 @@ private slots:
         driver->key(QKeySequence::SelectAll);
         QCOMPARE(names(canvas->selection), QStringLiteral("Key,ConnectorEntity,Switch,Box"));
         for (Entity* e : qAsConst(canvas->entities))
-            QVERIFY(e->selected);
+            QVERIFY(e->isSelected());
     }
 
     void contextMenuSelectsWhatIsUnderThePointer_data()

@@ -736,7 +736,7 @@ private slots:
             QCOMPARE(box->grabOffset(), QPoint(-2, -5));
             QCOMPARE(dummy.grabOffset(), QPoint(-2, -5));
             dummy.setSelected(true);
-            QVERIFY(box->selected);
+            QVERIFY(box->isSelected());
             dummy.setSize(10, 20);
             QCOMPARE(box->size(), QSize(10, 20));
 

@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(canvas->entities.size(), 1);
         QCOMPARE(canvas->entities.first(), other);
         QVERIFY(canvas->selection.isEmpty());
-        QVERIFY(!placed->selected);
+        QVERIFY(!placed->isSelected());
         // Moved away meanwhile: redo puts it back where it was placed.
         placed->setPos(0, 0);
         driver->key(QKeySequence::Redo);
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(placed->pos(), QPoint(200, 100));
         QCOMPARE(*(canvas->entities.end() - listed), placed);
         QCOMPARE(names(canvas->selection), entry);
-        QVERIFY(!other->selected);
+        QVERIFY(!other->isSelected());
     }
 
     void secondHalfGoes50UnitsRightOnce()
@@ -214,7 +214,7 @@ private slots:
         // Back where each stood in the drawing order.
         QCOMPARE(names(canvas->entities), QStringLiteral("Key,Bomb,Salad,Burger"));
         QCOMPARE(names(canvas->selection), QStringLiteral("Salad,Key,Bomb"));
-        QVERIFY(a->selected && b->selected && c->selected && !d->selected);
+        QVERIFY(a->isSelected() && b->isSelected() && c->isSelected() && !d->isSelected());
         driver->key(QKeySequence::Redo);
         QCOMPARE(names(canvas->entities), QStringLiteral("Burger"));
     }

@@ -127,11 +127,14 @@ void Canvas::selectInRubberBand()
     // A pass over the indexed rectangles costs less than asking the index for
     // a band that may span the map, and finds them in drawing order.
     QVector<Entity*> inBand;
+    QVector<int> markSlots;
     for (int id = 0; id < orderedRects.size(); ++id) {
-        if (band.contains(orderedRects.at(id)))
+        if (band.contains(orderedRects.at(id))) {
             inBand.append(ordered.at(id));
+            markSlots.append(orderedSlots.at(id));
+        }
     }
-    document_->setSelection(std::move(inBand));
+    document_->setSelection(std::move(inBand), markSlots);
 }
 
 Entity* Canvas::entityAt(QPoint p)

@@ -224,6 +224,7 @@ private:
     void layoutSizeChanged() override;
     void entityReplaced(Entity* from, Entity* to) override;
     void entitiesReleased(const std::function<bool(Entity*)>& isReleased) override;
+    void selectionMarked(const QVector<Entity*>& entries) override;
 
     // Index (canvasindex.cpp). Entities report their changes; the index is
     // brought up to date lazily, before painting or hit testing, and the areas
@@ -301,6 +302,8 @@ private:
     // Each id's rect() as indexed (null for an empty place): the rubber band
     // tests a whole map's worth of them without touching the entities.
     QVector<QRect> orderedRects;
+    // Each id's selectionSlot(), for the rubber band to mark it unread.
+    QVector<int> orderedSlots;
     // Ids beyond the first (Entity::listedId) of an entity listed more than once.
     QMultiHash<Entity*, int> repeatedIds;
     QMultiHash<Entity*, Entity*> dummiesOf; // target -> listed dummies standing for it

@@ -89,6 +89,12 @@ void Canvas::entityChanged(Entity* entity)
     scheduleFlush();
 }
 
+void Canvas::selectionMarked(const QVector<Entity*>& entries)
+{
+    changedEntities.append(entries);
+    scheduleFlush();
+}
+
 template <typename Visit>
 void Canvas::forIdsOf(Entity* entity, Visit&& visit) const
 {
@@ -121,6 +127,7 @@ void Canvas::entityDestroyed(Entity* entity)
         index->remove(id);
         ordered[id] = nullptr;
         orderedRects[id] = QRect();
+        orderedSlots[id] = -1;
         orderChanged = true;
     });
     repeatedIds.remove(entity);
@@ -212,6 +219,7 @@ void Canvas::unlist()
     }
     ordered.clear();
     orderedRects.clear();
+    orderedSlots.clear();
     readsPenAt.clear();
     repeatedIds.clear();
     dummiesOf.clear();
@@ -254,11 +262,13 @@ void Canvas::rebuildIndex()
     }
     index->reserve(ordered.size());
     orderedRects.resize(ordered.size());
+    orderedSlots.resize(ordered.size());
     PaintedBounds areas;
     for (int id = 0; id < ordered.size(); ++id) {
         indexedAreas(ordered.at(id), areas);
         index->insert(id, areas);
         setIndexedRect(id, ordered.at(id)->rect());
+        orderedSlots[id] = ordered.at(id)->selectionSlot();
     }
     changedEntities.clear();
     orderChanged = false;
@@ -313,6 +323,9 @@ void Canvas::collectListed(Entity* entity, QVector<int>& ids)
     // Whoever paints this entity paints it anew.
     collectListed(entity->connectedSwitch, ids);
     collectListed(ownerOfHalf(entity), ids);
+    // A stand-in marked selected by the rubber band marks its target, which
+    // its switch paints.
+    collectListed(targetOfDummy(entity), ids);
 }
 
 void Canvas::reindexChanged()
@@ -333,6 +346,7 @@ void Canvas::reindexChanged()
         indexedAreas(e, areas);
         index->insert(id, areas);
         setIndexedRect(id, e->rect());
+        orderedSlots[id] = e->selectionSlot();
         updateMapArea(index->bounds(id));
         repaintPenReaderAfter(id);
     }

@@ -63,6 +63,10 @@ public:
     void documentCleared() override { calls << QStringLiteral("cleared with %1 listed").arg(map.entities.size()); }
     void layoutSizeChanged() override { calls << QStringLiteral("layout"); }
     void entityReplaced(Entity*, Entity*) override { calls << QStringLiteral("replaced"); }
+    void selectionMarked(const QVector<Entity*>& entries) override
+    {
+        calls << QStringLiteral("marked %1").arg(entries.size());
+    }
     void entitiesReleased(const std::function<bool(Entity*)>& isReleased) override
     {
         for (Entity* e : qAsConst(watched)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVector>
 #include <functional>
 
 class Entity;
@@ -25,6 +26,9 @@ public:
     // A command is about to destroy every entity for which isReleased is true,
     // none of them in the map: let go of them.
     virtual void entitiesReleased(const std::function<bool(Entity*)>& isReleased) = 0;
+    // These entries were selected by their marks alone, without each telling
+    // its watcher.
+    virtual void selectionMarked(const QVector<Entity*>& entries) = 0;
 
 protected:
     ~DocumentObserver() = default;

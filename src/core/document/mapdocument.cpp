@@ -472,6 +472,21 @@ void MapDocument::setSelection(QVector<Entity*> list)
     }
 }
 
+void MapDocument::setSelection(QVector<Entity*> list, const QVector<int>& markSlots)
+{
+    Q_ASSERT(list.size() == markSlots.size());
+    clearSelection();
+    selection = std::move(list);
+    for (int k = 0; k < selection.size(); ++k) {
+        if (markSlots.at(k) >= 0)
+            SelectionMarks::mark(markSlots.at(k), true);
+        else
+            selection.at(k)->setSelected(true);
+    }
+    if (observer_)
+        observer_->selectionMarked(selection);
+}
+
 
 void MapDocument::setProperties(const MapProperties& properties)
 {

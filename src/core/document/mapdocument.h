@@ -103,6 +103,10 @@ public:
     // Selection
     void selectOnly(Entity* entity);
     void setSelection(QVector<Entity*> list);
+    // The same for entries whose selectionSlot() the caller knows already,
+    // markSlots[k] for list[k]: no entity is read, so a rubber band over a whole
+    // map writes a byte per entity. The view hears of them all at once.
+    void setSelection(QVector<Entity*> list, const QVector<int>& markSlots);
     void clearSelection();
 
     // Properties. Save writes propertiesToSave(): today's date and the next

@@ -116,7 +116,7 @@ void BoxEntity::paint(QPainter* painter)
     if (!image.isNull() && !paintReduced(painter))
         paintPieces(painter, position.x(), position.y(), visibleMapArea(painter));
     paintHandles(painter);
-    if (selected && path)
+    if (isSelected() && path)
         path->paint(painter);
 }
 

@@ -26,6 +26,9 @@ public:
     bool contains(QPoint p) override;
     int handleAt(QPoint p) override;
     void setSelected(bool on) override;
+    // Selecting the stand-in marks its target. A dummy wraps one target for
+    // as long as it is listed, so a view may keep this while it lists it.
+    int selectionSlot() const override { return wrappedEntity ? wrappedEntity->selectionSlot() : -1; }
     bool writeXml(XmlElement& element) override;
     QString typeName() override;
     // A portal or area constraint linked to a switch must carry its second half

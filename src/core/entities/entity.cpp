@@ -32,6 +32,7 @@ Entity::~Entity()
         watcher->entityDestroyed(this);
     // A dummy shares its target's path and clears its own pointer before this runs.
     delete path;
+    SelectionMarks::giveBack(markSlot);
 }
 
 void Entity::init(const QString& typeName, int kind, QPoint position, bool resizable,
@@ -53,7 +54,6 @@ void Entity::init(const QString& typeName, int kind, QPoint position, bool resiz
     this->resizable = resizable;
     this->resizableHorizontally = resizableHorizontally;
     this->resizableVertically = resizableVertically;
-    selected = false;
     flippedVertically = false;
     // Not virtual here on purpose: subclasses are not constructed yet, and the
     // per-type defaults depend only on the name.
@@ -180,7 +180,7 @@ void Entity::paint(QPainter* painter)
         drawPicture(painter, position, picture, picture.size());
     }
     paintHandles(painter);
-    if (selected && path)
+    if (isSelected() && path)
         path->paint(painter);
 }
 
@@ -318,9 +318,9 @@ int Entity::handleAt(QPoint p)
 
 void Entity::setSelected(bool on)
 {
-    if (selected == on)
+    if (isSelected() == on)
         return;
-    selected = on;
+    SelectionMarks::mark(markSlot, on);
     changed();
 }
 
@@ -409,7 +409,7 @@ void Entity::addLineBounds(PaintedBounds& painted, QPointF a, QPointF b)
 
 void Entity::addSelectionBounds(PaintedBounds& painted)
 {
-    if (!selected)
+    if (!isSelected())
         return;
     const QRect r = rect();
     // The frame's pen reaches one unit past the rectangle.
@@ -463,7 +463,7 @@ void Entity::paintHandles(QPainter* painter)
     static const QPen framePen(QBrush(frame), 1);
     static const QBrush fill(frame, Qt::SolidPattern);
     painter->setPen(framePen);
-    if (!selected)
+    if (!isSelected())
         return;
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(rect());

@@ -10,6 +10,7 @@
 
 #include "imagecache.h"
 #include "paintedbounds.h"
+#include "selectionmarks.h"
 
 class Entity;
 class QDomDocument;
@@ -85,6 +86,10 @@ public:
     // the map no memory.
     QRect handle(int code) const;
     virtual void setSelected(bool on);
+    bool isSelected() const { return SelectionMarks::isMarked(markSlot); }
+    // Where setSelected(true) leaves its mark (SelectionMarks), or -1 when it
+    // marks another entity: a stand-in selects its target.
+    virtual int selectionSlot() const { return markSlot; }
     // Fills element with what the map file holds of the entity; false for
     // entities that are never written.
     virtual bool writeXml(XmlElement& element);
@@ -131,7 +136,6 @@ public:
     int kind_ = KindNone;
     QPoint position;
     QSize size_;
-    bool selected = false;
     bool flippedVertically = false;
     bool resizable = false;
     bool resizableHorizontally = false;
@@ -143,6 +147,8 @@ public:
     // the mark of the canvas's last walk over the entities a change reaches.
     int listedId = -1;
     quint64 walkMark = 0;
+    // This entity's place among the selection marks, held from birth to death.
+    int markSlot = SelectionMarks::take();
     QImage image;
     QSize snapStep;
     // Owned by this entity unless it is a DummyEntity, which shares its target's path.

@@ -1,0 +1,19 @@
+#include "selectionmarks.h"
+
+int SelectionMarks::take()
+{
+    if (freeSlots.empty()) {
+        marks.push_back(0);
+        return int(marks.size() - 1);
+    }
+    const int slot = freeSlots.back();
+    freeSlots.pop_back();
+    return slot;
+}
+
+void SelectionMarks::giveBack(int slot)
+{
+    // A slot comes back unmarked, so whoever takes it next starts unselected.
+    mark(slot, false);
+    freeSlots.push_back(slot);
+}
