@@ -473,6 +473,31 @@ private slots:
 
     // ---- element rules ----
 
+    // The fast reading of numbers must agree with QString::toInt everywhere,
+    // or a map would read differently from one file to the next.
+    void decimalIntReadsAsToIntDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* text : {"0", "-0", "7", "007", "-42", "123456789", "-123456789", "999999999", "1234567890",
+                                 "2147483647", "2147483648", "-2147483648", "-2147483649", "", "-", "--1", "+5", " 5",
+                                 "5 ", "1e3", "0x10", "12a", "a12", "3.0"})
+            QTest::newRow(text[0] ? text : "empty") << QString::fromLatin1(text);
+        QTest::newRow("arabic-indic digits") << QStringLiteral("\u0661\u0662");
+        QTest::newRow("fullwidth digit") << QStringLiteral("\uFF15");
+    }
+
+    void decimalIntReadsAsToIntDoes()
+    {
+        QFETCH(QString, text);
+        bool expectedOk = false;
+        const int expected = text.toInt(&expectedOk, 10);
+        bool ok = !expectedOk;
+        const int value = MapFormat::decimalInt(QStringRef(&text), &ok);
+        QCOMPARE(ok, expectedOk);
+        if (ok)
+            QCOMPARE(value, expected);
+    }
+
     void elementRules_data()
     {
         QTest::addColumn<QString>("element");

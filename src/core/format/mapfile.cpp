@@ -360,7 +360,7 @@ private:
     static qint64 number(const QXmlStreamAttribute& attribute)
     {
         bool ok = false;
-        const int value = attribute.value().toInt(&ok, 10);
+        const int value = MapFormat::decimalInt(attribute.value(), &ok);
         return ok ? value : 0;
     }
 

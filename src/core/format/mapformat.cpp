@@ -23,6 +23,25 @@ bool isFixedAttribute(const QString& name)
     return fixed.contains(name);
 }
 
+int decimalInt(const QStringRef& text, bool* ok)
+{
+    const QChar* c = text.constData();
+    const int n = text.size();
+    const bool negative = n > 0 && c[0] == QLatin1Char('-');
+    const int first = negative ? 1 : 0;
+    if (n - first < 1 || n - first > 9)
+        return text.toInt(ok, 10);
+    int value = 0;
+    for (int i = first; i < n; ++i) {
+        const int digit = int(c[i].unicode()) - '0';
+        if (digit < 0 || digit > 9)
+            return text.toInt(ok, 10);
+        value = value * 10 + digit;
+    }
+    *ok = true;
+    return negative ? -value : value;
+}
+
 int toInt(const QString& text)
 {
     bool ok = false;
@@ -35,7 +54,7 @@ int intAttribute(const QXmlStreamAttributes& attributes, const QString& name, in
     for (const QXmlStreamAttribute& attribute : attributes) {
         if (attribute.name() == name) {
             bool ok = false;
-            const int value = attribute.value().toInt(&ok, 10);
+            const int value = decimalInt(attribute.value(), &ok);
             return ok ? value : 0;
         }
     }

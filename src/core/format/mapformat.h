@@ -49,6 +49,10 @@ ElementRule ruleFor(const QString& name);
 // they never become free attributes.
 bool isFixedAttribute(const QString& name);
 
+// text.toInt(ok, 10), read without the locale machinery when it is what a
+// map mostly holds: an optional minus and at most nine digits.
+int decimalInt(const QStringRef& text, bool* ok);
+
 // A decimal integer; anything that does not fit an int (empty, garbage, out
 // of range) counts as 0, as the game reads it.
 int toInt(const QString& text);
