@@ -623,6 +623,9 @@ void runMap(int objects)
             // included (which builds the paint index unless Open did).
             canvas->repaint(shown);
             paintedRatios.append(timer.nsecsElapsed() / 1e9 / base);
+            // The replaced map is freed on a thread after Open: the next
+            // baseline must not share the heap with it.
+            window->document.finishFreeing();
         }
         report({QStringLiteral("Open (loadFromFile)"), QStringLiteral("QDomDocument::setContent of the bytes"),
                 QStringLiteral("1.0x")},

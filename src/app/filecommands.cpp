@@ -88,6 +88,7 @@ void MainWindow::newMap()
     // A new map starts where the editor starts: at the map's origin.
     canvas->showContent();
     updateUndoRedo();
+    document.freeClearedEntities();
 }
 
 void MainWindow::openMap()
@@ -210,6 +211,7 @@ bool MainWindow::loadFromFile(const QString& fileName)
     canvas->showContent();
     // The first paint needs the index anyway.
     canvas->ensureIndexed();
+    document.freeClearedEntities();
     setCurrentFile(fileName);
     markClean();
     updateUndoRedo();

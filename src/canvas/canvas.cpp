@@ -126,8 +126,11 @@ void Canvas::selectInRubberBand()
     const QRect band = rubberBand.normalized();
     // A pass over the indexed rectangles costs less than asking the index for
     // a band that may span the map, and finds them in drawing order.
+    // Room for everything: a band over the whole map must not grow them step by step.
     QVector<Entity*> inBand;
     QVector<int> markSlots;
+    inBand.reserve(orderedRects.size());
+    markSlots.reserve(orderedRects.size());
     for (int id = 0; id < orderedRects.size(); ++id) {
         if (band.contains(orderedRects.at(id))) {
             inBand.append(ordered.at(id));

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <limits>
 
 namespace {
@@ -92,9 +93,10 @@ public:
         ++living;
     }
     ~CountedBox() override { --living; }
-    static int living;
+    // A replaced map's entities are freed on a thread of their own.
+    static std::atomic<int> living;
 };
-int CountedBox::living = 0;
+std::atomic<int> CountedBox::living{0};
 
 } // namespace
 
@@ -252,6 +254,47 @@ private slots:
         QCOMPARE(CountedBox::living, 0);
         QCOMPARE(view.released, QList<Entity*>{placed});
         QVERIFY(map.selection.isEmpty());
+    }
+
+    // A large map taken out by clearMap is freed on a thread once asked, and
+    // what is made meanwhile starts unselected, whatever the freed were.
+    void clearedEntitiesAreFreedWithTheirMarksUnset_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("livingAfterClear");
+        QTest::newRow("a small map goes at once") << 10 << 0;
+        QTest::newRow("a large map waits to be freed") << 3000 << 3000;
+    }
+
+    void clearedEntitiesAreFreedWithTheirMarksUnset()
+    {
+        QFETCH(int, count);
+        QFETCH(int, livingAfterClear);
+        auto fill = [](MapDocument& map, int n) {
+            QVector<Entity*> made;
+            for (int i = 0; i < n; ++i) {
+                auto* box = new CountedBox;
+                box->setPos(i * 70, 0);
+                map.entities.append(box);
+                made.append(box);
+            }
+            map.entitiesChanged();
+            return made;
+        };
+        {
+            MapDocument map;
+            map.setSelection(fill(map, count));
+            map.clearMap();
+            QCOMPARE(CountedBox::living.load(), livingAfterClear);
+            map.freeClearedEntities();
+            map.finishFreeing();
+            QCOMPARE(CountedBox::living.load(), 0);
+            for (Entity* e : fill(map, count))
+                QVERIFY2(!e->isSelected(), "a new object shows as selected");
+            // Taken out and never freed by a thread: the document frees them.
+            map.clearMap();
+        }
+        QCOMPARE(CountedBox::living.load(), 0);
     }
 
     // A link undone and dropped frees its stand-in; a deleted stand-in goes

@@ -396,7 +396,7 @@ void MapDocument::destroyEntities()
     // Nothing below may report to the view while it goes.
     if (observer_)
         observer_->documentCleared();
-    qDeleteAll(owned);
+    disposal.dispose(std::move(owned));
 }
 
 void MapDocument::clearMap()

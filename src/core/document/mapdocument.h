@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entity.h"
+#include "entitydisposal.h"
 #include "mapproperties.h"
 #include "undohistory.h"
 
@@ -44,11 +45,19 @@ public:
     // that the file opens with.
     int addEntity(Entity* entity);
     void removeEntity(Entity* entity);
-    // Forgets the history and destroys every entity: an empty map remains,
-    // with the properties it had.
+    // Forgets the history and takes every entity out: an empty map remains,
+    // with the properties it had. A small map's entities are destroyed at
+    // once; a large map's when freeClearedEntities says or the next clearMap
+    // comes, whichever is first.
     void clearMap();
     // Also gives the map the properties of a new map.
     void newMap();
+    // The entities that clearMap took out of a large map are freed on a
+    // thread from here on, or else by the next clearMap; Open calls this
+    // once the new map is shown, so that the two do not vie for the heap.
+    void freeClearedEntities() { disposal.start(); }
+    // Returns once they are freed.
+    void finishFreeing() { disposal.wait(); }
     // An entity is in the map when it is listed or stands behind a listed DummyEntity.
     bool contains(Entity* entity) const;
     // Adds entries that belong together as they are (a pasted switch with
@@ -210,6 +219,8 @@ private:
     bool moveToEnd(bool top);
 
     DocumentObserver* observer_ = nullptr;
+    // Frees a replaced map's entities while the next one is shown.
+    EntityDisposal disposal;
     MapProperties properties_;
     QSize layoutSize_{DefaultLayoutSide, DefaultLayoutSide};
     // The layout size before a map too large for it made it grow; invalid

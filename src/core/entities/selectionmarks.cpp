@@ -2,6 +2,7 @@
 
 int SelectionMarks::take()
 {
+    const std::lock_guard<std::mutex> hold(lock);
     if (freeSlots.empty()) {
         marks.push_back(0);
         return int(marks.size() - 1);
@@ -13,6 +14,7 @@ int SelectionMarks::take()
 
 void SelectionMarks::giveBack(int slot)
 {
+    const std::lock_guard<std::mutex> hold(lock);
     // A slot comes back unmarked, so whoever takes it next starts unselected.
     mark(slot, false);
     freeSlots.push_back(slot);
