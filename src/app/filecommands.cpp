@@ -64,7 +64,8 @@ void MainWindow::keepFreedMemoryForReuse()
     // in again.
     static const bool once = [] {
         mallopt(M_MXFAST, 0);
-        // One heap for all threads: the editor allocates on one.
+        // One heap for all threads: the editor allocates on one, and the
+        // thread that frees a replaced map (EntityDisposal) only frees.
         mallopt(M_ARENA_MAX, 1);
         mallopt(M_TRIM_THRESHOLD, 256 << 20);
         // Setting one threshold ends glibc's adapting of both: buffers up to
