@@ -125,8 +125,8 @@ void Canvas::selectInRubberBand()
     ensureIndexed();
     const QRect band = rubberBand.normalized();
     // A pass over the indexed rectangles costs less than asking the index for
-    // a band that may span the map, and finds them in drawing order.
-    // Room for everything: a band over the whole map must not grow them step by step.
+    // a band that may span the map, and finds them in drawing order. The
+    // lists have room for the whole map at once.
     QVector<Entity*> inBand;
     QVector<int> markSlots;
     inBand.reserve(orderedRects.size());

@@ -2,6 +2,8 @@
 
 #include "entity.h"
 
+#include <system_error>
+
 void EntityDisposal::dispose(QList<Entity*> entities)
 {
     wait();
@@ -14,7 +16,13 @@ void EntityDisposal::start()
 {
     if (worker.joinable() || held.isEmpty())
         return;
-    worker = std::thread([doomed = std::move(held)] { qDeleteAll(doomed); });
+    try {
+        worker = std::thread([doomed = held] { qDeleteAll(doomed); });
+    } catch (const std::system_error&) {
+        // No thread to be had (a process limit): freed here instead.
+        wait();
+        return;
+    }
     held.clear();
 }
 

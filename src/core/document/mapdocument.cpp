@@ -487,7 +487,6 @@ void MapDocument::setSelection(QVector<Entity*> list, const QVector<int>& markSl
         observer_->selectionMarked(selection);
 }
 
-
 void MapDocument::setProperties(const MapProperties& properties)
 {
     properties_ = properties;
