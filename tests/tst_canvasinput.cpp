@@ -1,8 +1,8 @@
 #include "areaconstraintentity.h"
+#include "boxentity.h"
 #include "canvasdriver.h"
 #include "commandaddentity.h"
 #include "commandmoveentities.h"
-#include "doorentity.h"
 #include "dummyentity.h"
 #include "entitycatalog.h"
 #include "imageentity.h"
@@ -619,42 +619,49 @@ private slots:
     }
 
     // A linked target is listed through its stand-in: the band selects the
-    // stand-in, and the target shows its frame until the selection goes.
+    // stand-in, and the target shows its frame and route until the selection goes.
     void rubberBandSelectsALinkedTargetThroughItsStandIn()
     {
         auto* sw = new SwitchEntity(100, 100, QStringLiteral("Switch"));
-        auto* door = new DoorEntity(QPoint(400, 100));
+        auto* box = new BoxEntity(QStringLiteral("MovingBox"), false); // its route runs 200 units right
+        box->setPos(300, 100);
         canvas->addEntity(sw);
-        sw->connect(door);
-        canvas->addEntity(new DummyEntity(door));
+        sw->connect(box);
+        canvas->addEntity(new DummyEntity(box));
         canvas->selectOnly(nullptr);
-        const QColor frame(0, 0, 150);
-        const auto frameShown = [&] {
-            const QPointF corner = canvas->pixelOf(QPointF(door->rect().topLeft()));
-            return TestSupport::pixelAt(canvas, corner.toPoint()) == frame;
+        const auto shows = [&](QPoint mapPoint, const QColor& colour) {
+            return TestSupport::pixelAt(canvas, canvas->pixelOf(QPointF(mapPoint)).toPoint()) == colour;
         };
-        QVERIFY(!frameShown());
+        const QColor frame(0, 0, 150);
+        const QColor route(0, 100, 0);
+        const QPoint routeEnd = box->pos() + QPoint(200, 0);
+        // Away from the route's first point, which lies on the box's corner.
+        const QPoint corner = box->rect().bottomRight();
+        QVERIFY(!shows(corner, frame));
+        QVERIFY(!shows(routeEnd, route));
 
-        const QRect around = door->rect().adjusted(-10, -10, 10, 10);
+        const QRect around = box->rect().adjusted(-10, -10, 10, 10);
         driver->press(around.topLeft());
         driver->move(around.bottomRight());
         driver->release(around.bottomRight());
         QCOMPARE(names(canvas->selection), QStringLiteral("#Dummy"));
-        QVERIFY(door->isSelected());
-        QVERIFY2(frameShown(), "the door taken by the band shows no frame");
-        // Repainted in a strip along its right edge alone, where only the
-        // frame's pen reaches, the door still shows all of its frame.
-        const QPoint right = canvas->pixelOf(QPointF(door->rect().topRight())).toPoint();
-        const QRect strip(right, QSize(3, door->rect().height()));
-        QCOMPARE(TestSupport::firstDifferingPixel(TestSupport::culledView(canvas, strip),
-                                                  TestSupport::everythingIn(canvas, strip)),
+        QVERIFY(box->isSelected());
+        QVERIFY2(shows(corner, frame), "the box taken by the band shows no frame");
+        QVERIFY2(shows(routeEnd, route), "the box taken by the band shows no route");
+        // Repainted around the route's end alone, beyond everything else the
+        // switch paints, the route still shows: the switch, which paints its
+        // targets, knows that it reaches there now.
+        const QRect aroundEnd = QRect(canvas->pixelOf(QPointF(routeEnd)).toPoint(), QSize(1, 1)).adjusted(-3, -3, 3, 3);
+        QCOMPARE(TestSupport::firstDifferingPixel(TestSupport::culledView(canvas, aroundEnd),
+                                                  TestSupport::everythingIn(canvas, aroundEnd)),
                  QPoint(-1, -1));
 
         driver->press(around.topLeft());
         driver->release(around.topLeft());
         QVERIFY(canvas->selection.isEmpty());
-        QVERIFY(!door->isSelected());
-        QVERIFY2(!frameShown(), "the door keeps its frame after a click beside it");
+        QVERIFY(!box->isSelected());
+        QVERIFY2(!shows(corner, frame), "the box keeps its frame after a click beside it");
+        QVERIFY2(!shows(routeEnd, route), "the box keeps its route after a click beside it");
     }
 
     void selectAllPutsTheFrontMostFirst()
