@@ -380,13 +380,16 @@ private slots:
                     const QRect shown = canvas->visibleRegion().boundingRect();
                     const QImage kept = TestSupport::culledView(canvas, shown);
                     const QImage everything = TestSupport::everythingIn(canvas, shown);
-                    QVERIFY2(kept == everything,
-                             qPrintable(QStringLiteral("step %1: the view at zoom %2 shows other pixels than a paint of "
-                                                       "everything, first at canvas pixel %3,%4")
-                                            .arg(done)
-                                            .arg(Canvas::scale())
-                                            .arg(shown.x() + TestSupport::firstDifferingPixel(kept, everything).x())
-                                            .arg(shown.y() + TestSupport::firstDifferingPixel(kept, everything).y())));
+                    // Where they differ is looked for only when they do.
+                    if (kept != everything) {
+                        const QPoint first = shown.topLeft() + TestSupport::firstDifferingPixel(kept, everything);
+                        QFAIL(qPrintable(QStringLiteral("step %1: the view at zoom %2 shows other pixels than a "
+                                                        "paint of everything, first at canvas pixel %3,%4")
+                                             .arg(done)
+                                             .arg(Canvas::scale())
+                                             .arg(first.x())
+                                             .arg(first.y())));
+                    }
                 }
                 if (done % 1000 == 999)
                     qInfo("soak: %d steps, %d entries on the canvas", done + 1, int(canvas->entities.size()));
