@@ -5,6 +5,7 @@
 #include "documentobserver.h"
 #include "dummyentity.h"
 #include "entity.h"
+#include "mapformat.h"
 #include "portalentity.h"
 #include "switchentity.h"
 
@@ -37,23 +38,13 @@ double layerOf(Entity* e)
         e->attributes.insert(zKey, QString());
         return 0.0;
     }
-    // Layers are small whole numbers almost always: read those directly,
+    // Layers are small whole numbers almost always: read those as such,
     // which toDouble would do far more slowly on a large map.
     const QString& text = *it;
-    const int size = text.size();
-    const bool negative = size > 0 && text.at(0) == QLatin1Char('-');
-    if (size > (negative ? 1 : 0) && size <= 9) {
-        int value = 0;
-        int i = negative ? 1 : 0;
-        for (; i < size; ++i) {
-            const ushort c = text.at(i).unicode();
-            if (c < '0' || c > '9')
-                break;
-            value = value * 10 + (c - '0');
-        }
-        if (i == size)
-            return negative ? -double(value) : double(value);
-    }
+    bool whole = false;
+    const int value = MapFormat::decimalInt(QStringRef(&text), &whole);
+    if (whole)
+        return double(value);
     bool ok = false;
     const double z = text.toDouble(&ok);
     return ok && !std::isnan(z) ? z : 0.0;
