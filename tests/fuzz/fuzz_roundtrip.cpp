@@ -1,6 +1,7 @@
 // libFuzzer target: any input the map loader accepts is read into a map
 // document, as Open does, saved, read again and saved again; read in pieces
-// of a few bytes it must give what it gives in one piece. The saved text
+// of a few bytes it must give what it gives in one piece, and the reader of
+// plain text must make of it what the streaming reader makes. The saved text
 // must load, the second save must be the first byte for byte, each must be
 // the text of the DOM with its coordinates shifted in place, and a map read
 // from the loader's DOM must save as the one read straight from the bytes.
@@ -23,6 +24,8 @@ namespace {
 MapFile* file = nullptr;
 // The same loader handing the text to the streaming reader in one piece.
 MapFile* wholeFile = nullptr;
+// The loader as Open uses it: plain text goes to the plain reader.
+MapFile* plainFile = nullptr;
 
 [[noreturn]] void finding(const char* what, const QByteArray& first, const QByteArray& second)
 {
@@ -95,9 +98,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     file->maxFileSize = 1024 * 1024;
     // Pieces of a few bytes put seams everywhere: the map read must not notice them.
     file->readPieceSize = 7;
+    file->readsPlainXmlFirst = false;
     wholeFile = new MapFile;
     wholeFile->maxFileSize = file->maxFileSize;
     wholeFile->readPieceSize = 0;
+    wholeFile->readsPlainXmlFirst = false;
+    plainFile = new MapFile;
+    plainFile->maxFileSize = file->maxFileSize;
     return 0;
 }
 
@@ -116,11 +123,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         finding(qPrintable(QStringLiteral("read in pieces: %1; in one piece: %2")
                                .arg(file->error().describe(), wholeFile->error().describe())),
                 QByteArray(), QByteArray());
+    MapDocument plainly;
+    std::srand(1);
+    if (plainFile->parse(input, plainly) != loaded || plainFile->error().describe() != file->error().describe())
+        finding(qPrintable(QStringLiteral("read by the streaming reader: %1; plain text first: %2")
+                               .arg(file->error().describe(), plainFile->error().describe())),
+                QByteArray(), QByteArray());
     if (!loaded)
         return 0;
     const QByteArray first = save(map);
     if (save(inOnePiece) != first)
         finding("the map read in pieces saves otherwise than the one read in one piece", first, save(inOnePiece));
+    if (save(plainly) != first)
+        finding("the map read as plain text saves otherwise than the one the streaming reader read", first,
+                save(plainly));
 
     QDomDocument dom;
     if (!file->parse(input, dom))

@@ -3,7 +3,9 @@
 #include "mapdocument.h"
 #include "mapformat.h"
 #include "mapmath.h"
+#include "elementattributes.h"
 #include "mapreader.h"
+#include "plainxmlreader.h"
 #include "xmlelement.h"
 
 #include <QByteArray>
@@ -107,6 +109,22 @@ QByteArray declaredEncoding(const QByteArray& bytes)
     static const QRegularExpression pattern(QStringLiteral("\\sencoding\\s*=\\s*([\"'])([A-Za-z][A-Za-z0-9._-]*)\\1"));
     const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(bytes.left(end)));
     return match.hasMatch() ? match.captured(2).toLatin1() : QByteArray();
+}
+
+bool isAscii(const QByteArray& bytes)
+{
+    // Eight bytes at a time: a map's text is megabytes long.
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    quint64 high = 0;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        high |= word;
+    }
+    for (; p != end; ++p)
+        high |= uchar(*p);
+    return (high & Q_UINT64_C(0x8080808080808080)) == 0;
 }
 
 bool isUtf8Name(const QByteArray& name)
@@ -274,15 +292,15 @@ public:
     static constexpr qint64 MaxAdjust = qint64(1) << 29;
 
     // depth: 1 for the root element.
-    void add(const QStringRef& element, const QXmlStreamAttributes& attributes, int depth)
+    void add(const QStringRef& element, const ElementAttributes& attributes, int depth)
     {
         const bool root = depth == 1 && element == QLatin1String("Map");
         // One look at each attribute: a map has tens of thousands of objects.
         // The reader has refused repeated names, so each comes once.
         bool hasX = false, hasY = false, hasWidth = false, hasHeight = false;
         qint64 left = 0, top = 0, width = 0, height = 0;
-        for (const QXmlStreamAttribute& attribute : attributes) {
-            const QStringRef name = attribute.name();
+        for (const ElementAttributes::Attribute& attribute : attributes) {
+            const QStringRef& name = attribute.name;
             if (root) {
                 if (name == QLatin1String("x_adjust"))
                     xAdjust = number(attribute);
@@ -357,10 +375,10 @@ private:
     };
 
     // As the reader takes it: not a number counts as 0.
-    static qint64 number(const QXmlStreamAttribute& attribute)
+    static qint64 number(const ElementAttributes::Attribute& attribute)
     {
         bool ok = false;
-        const int value = MapFormat::decimalInt(attribute.value(), &ok);
+        const int value = MapFormat::decimalInt(attribute.value, &ok);
         return ok ? value : 0;
     }
 
@@ -368,6 +386,82 @@ private:
     Range y;
     qint64 xAdjust = 0;
     qint64 yAdjust = 0;
+};
+
+// The limits and rules that every element of a file is held to, whichever
+// reader met it. Each check gives the problem, or an empty text.
+class ElementChecks
+{
+public:
+    ElementChecks(int maxDepth, int maxElements, qint64 maxTotalAttributes, bool requireMapContent, const QString& kind)
+        : maxDepth(maxDepth)
+        , maxElements(maxElements)
+        , maxTotalAttributes(maxTotalAttributes)
+        , requireMapContent(requireMapContent)
+        , kind(kind)
+    {
+    }
+
+    QString start(const QStringRef& name, const ElementAttributes& attributes)
+    {
+        if (++depth > maxDepth)
+            return QStringLiteral("elements are nested more than %1 levels deep").arg(maxDepth);
+        // Maps are read without namespaces, so a prefixed name would be
+        // written back without the declaration it needs and the saved file
+        // could not be read.
+        if (name.contains(QLatin1Char(':')))
+            return QStringLiteral("the element \"%1\" has a namespace prefix; %2 files use no namespaces").arg(name, kind);
+        if (!isXmlName(name))
+            return QStringLiteral("\"%1\" is no valid element name").arg(name);
+        for (const ElementAttributes::Attribute& attribute : attributes) {
+            if (attribute.name.contains(QLatin1Char(':')))
+                return QStringLiteral("the attribute \"%1\" has a namespace prefix; %2 files use no namespaces")
+                    .arg(attribute.name, kind);
+            if (!isXmlName(attribute.name))
+                return QStringLiteral("\"%1\" is no valid attribute name").arg(attribute.name);
+        }
+        mapContent = mapContent || name == QLatin1String("Map") || name == QLatin1String("Vontrels")
+                     || name == QLatin1String("Entities") || name == QLatin1String("Images");
+        if (requireMapContent)
+            span.add(name, attributes, depth);
+        totalAttributes += attributes.size();
+        if (totalAttributes > maxTotalAttributes)
+            return QStringLiteral("the file has more than %1 attributes").arg(maxTotalAttributes);
+        return node();
+    }
+
+    void end() { --depth; }
+
+    // Texts and comments count as nodes as well as elements.
+    QString node()
+    {
+        if (++nodes > maxElements)
+            return QStringLiteral("the file has more than %1 elements").arg(maxElements);
+        return QString();
+    }
+
+    // What the whole of a well-formed file may still lack.
+    QString finish() const
+    {
+        if (!requireMapContent)
+            return QString();
+        if (!mapContent)
+            return QStringLiteral("not a map file: it has no \"Map\" element and none of the sections "
+                                  "\"Vontrels\", \"Entities\" and \"Images\"");
+        return span.problem();
+    }
+
+private:
+    const int maxDepth;
+    const int maxElements;
+    const qint64 maxTotalAttributes;
+    const bool requireMapContent;
+    const QString kind;
+    int depth = 0;
+    qint64 nodes = 0;
+    qint64 totalAttributes = 0;
+    bool mapContent = false;
+    CoordinateSpan span;
 };
 
 } // namespace
@@ -519,6 +613,15 @@ bool MapFile::decode(const QByteArray& bytes, Text& text)
 
 bool MapFile::decodeUtf8(const QByteArray& bytes, Text& text, bool keepBytes)
 {
+    // ASCII is UTF-8 as it stands; most maps are nothing else.
+    if (isAscii(bytes)) {
+        text.isUtf8 = keepBytes;
+        if (keepBytes)
+            text.utf8 = bytes;
+        else
+            text.decoded = QString::fromLatin1(bytes);
+        return true;
+    }
     // Invalid sequences would silently become replacement characters and be
     // saved that way, so they are refused: a valid prefix survives the round
     // trip byte for byte, the first bad byte does not.
@@ -558,6 +661,13 @@ bool MapFile::decodeDeclared(const QByteArray& bytes, const QByteArray& encoding
 
 bool MapFile::scan(const Text& text, MapReader* mapReader, int pieceSize)
 {
+    if (readsPlainXmlFirst && text.isUtf8) {
+        const PlainScan plain = scanPlain(text.utf8, mapReader);
+        if (plain != PlainScan::NotPlain)
+            return plain == PlainScan::Read;
+        if (mapReader)
+            mapReader->restart();
+    }
     if (pieceSize <= 0 || !text.isUtf8 || text.utf8.size() <= pieceSize)
         return scanOnce(text, mapReader, 0);
     bool endedEarly = false;
@@ -606,11 +716,7 @@ bool MapFile::scanOnce(const Text& text, MapReader* mapReader, int pieceSize, bo
         feed();
     else
         reader.addData(text.decoded);
-    int depth = 0;
-    qint64 nodes = 0;
-    qint64 totalAttributes = 0;
-    bool mapContent = false;
-    CoordinateSpan span;
+    ElementChecks checks(maxDepth, maxElements, maxTotalAttributes, requireMapContent, kind);
     // The streaming reader counts columns from 0, people from 1.
     auto failHere = [&](const QString& message) {
         return fail(message, int(reader.lineNumber()), int(reader.columnNumber()) + 1);
@@ -630,45 +736,22 @@ bool MapFile::scanOnce(const Text& text, MapReader* mapReader, int pieceSize, bo
         }
         if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
             break;
+        QString problem;
         switch (token) {
         case QXmlStreamReader::DTD:
             return failHere(QStringLiteral("the file has a document type declaration; map files have none"));
         case QXmlStreamReader::StartElement: {
-            if (++depth > maxDepth)
-                return failHere(QStringLiteral("elements are nested more than %1 levels deep").arg(maxDepth));
-            // Maps are read without namespaces, so a prefixed name would be
-            // written back without the declaration it needs and the saved file
-            // could not be read.
             const QStringRef name = reader.qualifiedName();
-            if (name.contains(QLatin1Char(':')))
-                return failHere(QStringLiteral("the element \"%1\" has a namespace prefix; %2 files use no namespaces")
-                                    .arg(name, kind));
-            if (!isXmlName(name))
-                return failHere(QStringLiteral("\"%1\" is no valid element name").arg(name));
-            const QXmlStreamAttributes attributes = reader.attributes();
-            for (const QXmlStreamAttribute& attribute : attributes) {
-                if (attribute.qualifiedName().contains(QLatin1Char(':')))
-                    return failHere(QStringLiteral("the attribute \"%1\" has a namespace prefix; %2 files use no "
-                                                   "namespaces")
-                                        .arg(attribute.qualifiedName(), kind));
-                if (!isXmlName(attribute.qualifiedName()))
-                    return failHere(QStringLiteral("\"%1\" is no valid attribute name").arg(attribute.qualifiedName()));
-            }
-            mapContent = mapContent || name == QLatin1String("Map") || name == QLatin1String("Vontrels")
-                         || name == QLatin1String("Entities") || name == QLatin1String("Images");
-            if (requireMapContent)
-                span.add(name, attributes, depth);
-            totalAttributes += attributes.size();
-            if (totalAttributes > maxTotalAttributes)
-                return failHere(QStringLiteral("the file has more than %1 attributes").arg(maxTotalAttributes));
-            if (++nodes > maxElements)
-                return failHere(QStringLiteral("the file has more than %1 elements").arg(maxElements));
-            if (mapReader)
+            // The attributes' names and values point into this copy.
+            const QXmlStreamAttributes streamAttributes = reader.attributes();
+            const ElementAttributes attributes(streamAttributes);
+            problem = checks.start(name, attributes);
+            if (problem.isEmpty() && mapReader)
                 mapReader->startElement(name, attributes);
             break;
         }
         case QXmlStreamReader::EndElement:
-            --depth;
+            checks.end();
             if (mapReader)
                 mapReader->endElement();
             break;
@@ -684,25 +767,50 @@ bool MapFile::scanOnce(const Text& text, MapReader* mapReader, int pieceSize, bo
                                     .arg(reader.processingInstructionTarget()));
             Q_FALLTHROUGH();
         case QXmlStreamReader::Comment:
-            // Texts and comments count as nodes as well.
-            if (++nodes > maxElements)
-                return failHere(QStringLiteral("the file has more than %1 elements").arg(maxElements));
+            problem = checks.node();
             break;
         default:
             break;
         }
+        if (!problem.isEmpty())
+            return failHere(problem);
     }
     if (reader.hasError())
         return failHere(reader.errorString());
-    if (requireMapContent && !mapContent)
-        return fail(QStringLiteral("not a map file: it has no \"Map\" element and none of the sections "
-                                   "\"Vontrels\", \"Entities\" and \"Images\""));
-    if (requireMapContent) {
-        const QString problem = span.problem();
-        if (!problem.isEmpty())
-            return fail(problem);
+    const QString problem = checks.finish();
+    return problem.isEmpty() || fail(problem);
+}
+
+MapFile::PlainScan MapFile::scanPlain(const QByteArray& utf8, MapReader* mapReader)
+{
+    PlainXmlReader reader(utf8.constData(), utf8.size(), maxAttributes);
+    ElementChecks checks(maxDepth, maxElements, maxTotalAttributes, requireMapContent, kind);
+    for (;;) {
+        switch (reader.readNext()) {
+        case PlainXmlReader::StartElement:
+            // Refused, the file is read again by the streaming reader, which
+            // says where.
+            if (!checks.start(reader.name(), reader.attributes()).isEmpty())
+                return PlainScan::NotPlain;
+            if (mapReader)
+                mapReader->startElement(reader.name(), reader.attributes());
+            break;
+        case PlainXmlReader::EndElement:
+            checks.end();
+            if (mapReader)
+                mapReader->endElement();
+            break;
+        case PlainXmlReader::EndDocument: {
+            const QString problem = checks.finish();
+            if (problem.isEmpty())
+                return PlainScan::Read;
+            fail(problem);
+            return PlainScan::Refused;
+        }
+        case PlainXmlReader::NotPlain:
+            return PlainScan::NotPlain;
+        }
     }
-    return true;
 }
 
 bool MapFile::save(const QString& fileName, const QDomDocument& document)

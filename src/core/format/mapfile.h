@@ -56,6 +56,12 @@ public:
     // once; the fuzzer sets a few to try the seams between the pieces.
     int readPieceSize = ReadPieceSize;
 
+    // Text in the plain XML that maps are saved in goes to a reader of just
+    // that (PlainXmlReader), which hands anything else on to the streaming
+    // reader; the two make the same of every file. Tests and the fuzzer turn
+    // it off to compare them.
+    bool readsPlainXmlFirst = true;
+
     // What the messages call the file ("map", "settings").
     QString kind = QStringLiteral("map");
     // A document in which the reader would find nothing (no "Map" element and
@@ -138,6 +144,10 @@ private:
     // endedEarly is set (and false returned) where the root closes at the end
     // of a piece, before the rest of the text was read; only with pieceSize > 0.
     bool scanOnce(const Text& text, MapReader* reader, int pieceSize, bool* endedEarly = nullptr);
+    enum class PlainScan { Read, Refused, NotPlain };
+    // The same for plain text; NotPlain where the streaming reader must read
+    // it (reader then holds part of it at most).
+    PlainScan scanPlain(const QByteArray& utf8, MapReader* reader);
 
     MapFileError lastError;
 };

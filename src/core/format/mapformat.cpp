@@ -1,5 +1,6 @@
 #include "mapformat.h"
 
+#include "elementattributes.h"
 #include "entity.h"
 #include "mapmath.h"
 #include "xmlelement.h"
@@ -7,7 +8,6 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNamedNodeMap>
-#include <QXmlStreamAttributes>
 #include <limits>
 
 namespace MapFormat {
@@ -49,30 +49,30 @@ int toInt(const QString& text)
     return ok ? value : 0;
 }
 
-int intAttribute(const QXmlStreamAttributes& attributes, const QString& name, int fallback)
+int intAttribute(const ElementAttributes& attributes, const QString& name, int fallback)
 {
-    for (const QXmlStreamAttribute& attribute : attributes) {
-        if (attribute.name() == name) {
+    for (const ElementAttributes::Attribute& attribute : attributes) {
+        if (attribute.name == name) {
             bool ok = false;
-            const int value = decimalInt(attribute.value(), &ok);
+            const int value = decimalInt(attribute.value, &ok);
             return ok ? value : 0;
         }
     }
     return fallback;
 }
 
-bool exactFlag(const QXmlStreamAttributes& attributes, const QString& name, int fallback)
+bool exactFlag(const ElementAttributes& attributes, const QString& name, int fallback)
 {
     return intAttribute(attributes, name, fallback) == 1;
 }
 
-bool nonZeroFlag(const QXmlStreamAttributes& attributes, const QString& name, int fallback)
+bool nonZeroFlag(const ElementAttributes& attributes, const QString& name, int fallback)
 {
     return intAttribute(attributes, name, fallback) != 0;
 }
 
 namespace {
-QString textAttribute(const QXmlStreamAttributes& attributes, const QString& name, const QString& fallback = {})
+QString textAttribute(const ElementAttributes& attributes, const QString& name, const QString& fallback = {})
 {
     return attributes.hasAttribute(name) ? attributes.value(name).toString() : fallback;
 }
@@ -85,7 +85,7 @@ QDate parseDate(const QString& text)
     return QDate(toInt(text.mid(0, 4)), toInt(text.mid(5, 2)), toInt(text.mid(8, 2)));
 }
 
-MapProperties readProperties(const QXmlStreamAttributes& root)
+MapProperties readProperties(const ElementAttributes& root)
 {
     // Every field the root lacks takes its default.
     MapProperties p;
@@ -129,7 +129,7 @@ void writeProperties(XmlElement& root, const MapProperties& p)
 
 MapProperties defaultProperties()
 {
-    return readProperties(QXmlStreamAttributes());
+    return readProperties(ElementAttributes());
 }
 
 Extent extentOf(const QLinkedList<Entity*>& entities)

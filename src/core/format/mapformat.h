@@ -11,7 +11,7 @@
 class Entity;
 class QDomDocument;
 class QDomNode;
-class QXmlStreamAttributes;
+class ElementAttributes;
 class XmlElement;
 
 // Small pieces of the map file format shared by the reader and the writer.
@@ -58,17 +58,17 @@ int decimalInt(const QStringRef& text, bool* ok);
 int toInt(const QString& text);
 
 // The attribute as an integer, or fallback when the element lacks it.
-int intAttribute(const QXmlStreamAttributes& attributes, const QString& name, int fallback);
+int intAttribute(const ElementAttributes& attributes, const QString& name, int fallback);
 
 // Map and entity flags are set only by exactly 1; image flags by anything but 0.
-bool exactFlag(const QXmlStreamAttributes& attributes, const QString& name, int fallback);
-bool nonZeroFlag(const QXmlStreamAttributes& attributes, const QString& name, int fallback);
+bool exactFlag(const ElementAttributes& attributes, const QString& name, int fallback);
+bool nonZeroFlag(const ElementAttributes& attributes, const QString& name, int fallback);
 
 // "yyyy-MM-dd" taken apart by position; empty means today.
 QDate parseDate(const QString& text);
 
 // The properties of a "Map" element with these attributes.
-MapProperties readProperties(const QXmlStreamAttributes& root);
+MapProperties readProperties(const ElementAttributes& root);
 void writeProperties(XmlElement& root, const MapProperties& properties);
 
 // The properties a map has before anyone edited them: what a file without a

@@ -3,6 +3,7 @@
 #include "areaconstraintentity.h"
 #include "boxentity.h"
 #include "documentobserver.h"
+#include "elementattributes.h"
 #include "doorentity.h"
 #include "dummyentity.h"
 #include "entity.h"
@@ -18,7 +19,6 @@
 #include "trophyentity.h"
 
 #include <QSet>
-#include <QXmlStreamAttributes>
 
 using MapFormat::intAttribute;
 
@@ -29,7 +29,7 @@ const QString attrY = QStringLiteral("y");
 const QString attrWidth = QStringLiteral("width");
 const QString attrHeight = QStringLiteral("height");
 
-QPoint positionOf(const QXmlStreamAttributes& attributes)
+QPoint positionOf(const ElementAttributes& attributes)
 {
     return QPoint(intAttribute(attributes, attrX, 0), intAttribute(attributes, attrY, 0));
 }
@@ -93,7 +93,7 @@ class MapReader::Builder
 public:
     ~Builder() { discard(); }
 
-    void start(const QStringRef& name, const QXmlStreamAttributes& attributes);
+    void start(const QStringRef& name, const ElementAttributes& attributes);
     void end();
     void finishInto(MapDocument& map);
     Fragment takeFragment();
@@ -123,11 +123,11 @@ private:
         QPoint routeOrigin;
     };
 
-    Entity* createObject(MapFormat::ElementRule rule, const QString& name, const QXmlStreamAttributes& attributes);
-    Entity* readCreature(const QXmlStreamAttributes& attributes);
-    Entity* readImage(const QString& name, const QXmlStreamAttributes& attributes);
-    void readExtraAttributes(Entity* entity, const QXmlStreamAttributes& attributes);
-    void readChild(Frame& frame, const Frame& parent, const QStringRef& name, const QXmlStreamAttributes& attributes);
+    Entity* createObject(MapFormat::ElementRule rule, const QString& name, const ElementAttributes& attributes);
+    Entity* readCreature(const ElementAttributes& attributes);
+    Entity* readImage(const QString& name, const ElementAttributes& attributes);
+    void readExtraAttributes(Entity* entity, const ElementAttributes& attributes);
+    void readChild(Frame& frame, const Frame& parent, const QStringRef& name, const ElementAttributes& attributes);
     void append(int section, Entity* entity) { sections[section].entries.append(Entry{entity, 0}); }
     // The entries of every section, vontrels first, then objects, then images.
     QLinkedList<Entity*> takeEntries(int& waterLevel);
@@ -142,7 +142,7 @@ private:
 };
 
 Entity* MapReader::Builder::createObject(MapFormat::ElementRule rule, const QString& name,
-                                         const QXmlStreamAttributes& attributes)
+                                         const ElementAttributes& attributes)
 {
     const QPoint position = positionOf(attributes);
     switch (rule) {
@@ -192,16 +192,16 @@ Entity* MapReader::Builder::createObject(MapFormat::ElementRule rule, const QStr
     return new Entity(name, KindEntity, position, false);
 }
 
-Entity* MapReader::Builder::readCreature(const QXmlStreamAttributes& attributes)
+Entity* MapReader::Builder::readCreature(const ElementAttributes& attributes)
 {
     auto* creature = new Entity(attributes.value(QStringLiteral("type")).toString(), KindVontrel,
                                 positionOf(attributes), false);
     // Whatever the designer gave a creature ("z" among it) is saved with it, so
     // it comes back; only its type and position live in fields.
-    for (const QXmlStreamAttribute& attribute : attributes) {
-        const QStringRef name = attribute.name();
+    for (const ElementAttributes::Attribute& attribute : attributes) {
+        const QStringRef& name = attribute.name;
         if (name != QLatin1String("type") && name != attrX && name != attrY)
-            creature->attributes.insert(texts.shared(name), texts.sharedValue(attribute.value()));
+            creature->attributes.insert(texts.shared(name), texts.sharedValue(attribute.value));
     }
     const QStringRef leader = attributes.value(QStringLiteral("leader"));
     creature->attributes.insert(QStringLiteral("leader"),
@@ -212,7 +212,7 @@ Entity* MapReader::Builder::readCreature(const QXmlStreamAttributes& attributes)
     return creature;
 }
 
-Entity* MapReader::Builder::readImage(const QString& name, const QXmlStreamAttributes& attributes)
+Entity* MapReader::Builder::readImage(const QString& name, const ElementAttributes& attributes)
 {
     auto* image = new ImageEntity(name, positionOf(attributes),
                                   MapFormat::nonZeroFlag(attributes, QStringLiteral("mirrored_h"), 0),
@@ -230,19 +230,19 @@ Entity* MapReader::Builder::readImage(const QString& name, const QXmlStreamAttri
     return image;
 }
 
-void MapReader::Builder::readExtraAttributes(Entity* entity, const QXmlStreamAttributes& attributes)
+void MapReader::Builder::readExtraAttributes(Entity* entity, const ElementAttributes& attributes)
 {
     entity->typeName_ = texts.shared(entity->typeName_);
-    for (const QXmlStreamAttribute& attribute : attributes) {
-        const QString name = texts.shared(attribute.name());
+    for (const ElementAttributes::Attribute& attribute : attributes) {
+        const QString name = texts.shared(attribute.name);
         if (!MapFormat::isFixedAttribute(name))
-            entity->attributes.insert(name, texts.sharedValue(attribute.value()));
+            entity->attributes.insert(name, texts.sharedValue(attribute.value));
     }
     texts.shareTable(entity->attributes);
 }
 
 void MapReader::Builder::readChild(Frame& frame, const Frame& parent, const QStringRef& name,
-                                   const QXmlStreamAttributes& attributes)
+                                   const ElementAttributes& attributes)
 {
     switch (parent.children) {
     case Reads::Nothing:
@@ -295,7 +295,7 @@ void MapReader::Builder::readChild(Frame& frame, const Frame& parent, const QStr
     }
 }
 
-void MapReader::Builder::start(const QStringRef& name, const QXmlStreamAttributes& attributes)
+void MapReader::Builder::start(const QStringRef& name, const ElementAttributes& attributes)
 {
     if (!rootSeen && name == QLatin1String("Map")) {
         rootSeen = true;
@@ -446,7 +446,7 @@ void MapReader::restart()
     builder = std::make_unique<Builder>();
 }
 
-void MapReader::startElement(const QStringRef& name, const QXmlStreamAttributes& attributes)
+void MapReader::startElement(const QStringRef& name, const ElementAttributes& attributes)
 {
     builder->start(name, attributes);
 }

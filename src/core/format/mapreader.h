@@ -9,7 +9,7 @@
 
 class Entity;
 class MapDocument;
-class QXmlStreamAttributes;
+class ElementAttributes;
 
 // Builds a map from the elements of a map file as a streaming parser meets
 // them (MapFile drives it), with no document tree in between. What it makes
@@ -27,7 +27,7 @@ public:
     MapReader(const MapReader&) = delete;
     MapReader& operator=(const MapReader&) = delete;
 
-    void startElement(const QStringRef& name, const QXmlStreamAttributes& attributes);
+    void startElement(const QStringRef& name, const ElementAttributes& attributes);
     void endElement();
     // Forgets everything read so far, as if new.
     void restart();

@@ -1,0 +1,192 @@
+// The reader of plain map text against the streaming reader: whatever the
+// plain one reads, the map must come out as the streaming one makes it, and
+// whatever it cannot read must still open (or be refused) exactly as before.
+#include "mapdocument.h"
+#include "mapfile.h"
+#include "plainxmlreader.h"
+
+#include <QDir>
+#include <QtTest>
+#include <cstdlib>
+
+namespace {
+
+// The plain reader's events as text ("<Box x=1 y=2>" and "</>"), and whether
+// it read the text to its end.
+bool readPlainly(const QByteArray& text, QStringList* events = nullptr, int maxAttributes = 256)
+{
+    PlainXmlReader reader(text.constData(), text.size(), maxAttributes);
+    for (;;) {
+        switch (reader.readNext()) {
+        case PlainXmlReader::StartElement: {
+            QString event = QLatin1Char('<') + reader.name().toString();
+            for (const ElementAttributes::Attribute& attribute : reader.attributes())
+                event += QLatin1Char(' ') + attribute.name.toString() + QLatin1Char('=') + attribute.value.toString();
+            if (events)
+                events->append(event + QLatin1Char('>'));
+            break;
+        }
+        case PlainXmlReader::EndElement:
+            if (events)
+                events->append(QStringLiteral("</>"));
+            break;
+        case PlainXmlReader::EndDocument:
+            return true;
+        case PlainXmlReader::NotPlain:
+            return false;
+        }
+    }
+}
+
+struct Outcome {
+    bool loaded = false;
+    QString error;
+    QByteArray saved;
+};
+
+Outcome open(const QByteArray& text, bool plainFirst, const MapFile& limits = MapFile())
+{
+    MapFile file;
+    file.maxDepth = limits.maxDepth;
+    file.maxElements = limits.maxElements;
+    file.maxAttributes = limits.maxAttributes;
+    file.readsPlainXmlFirst = plainFirst;
+    MapDocument map;
+    // A box without a seed draws one: both reads draw the same.
+    std::srand(1);
+    Outcome outcome;
+    outcome.loaded = file.parse(text, map);
+    outcome.error = file.error().describe();
+    if (outcome.loaded)
+        MapFile::mapText(map, outcome.saved);
+    return outcome;
+}
+
+void compareReaders(const QByteArray& text, const MapFile& limits = MapFile())
+{
+    const Outcome plain = open(text, true, limits);
+    const Outcome streaming = open(text, false, limits);
+    QCOMPARE(plain.loaded, streaming.loaded);
+    QCOMPARE(plain.error, streaming.error);
+    QCOMPARE(plain.saved, streaming.saved);
+}
+
+} // namespace
+
+class TestPlainXmlReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsWhatTheStreamingReaderReads_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        // Whether the plain reader reads it, or leaves it to the streaming one.
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("a saved map") << QByteArray("<Map name=\"a\" map_format=\"1\">\n <Vontrels>\n  <Vontrel type=\"Fat\" "
+                                                   "x=\"1\" y=\"-2\" z=\"60\"/>\n </Vontrels>\n <Entities>\n  <Box "
+                                                   "x=\"0\" y=\"0\" width=\"64\" height=\"64\" seed=\"7\"/>\n </Entities>\n"
+                                                   " <Images/>\n</Map>\n")
+                                     << true;
+        QTest::newRow("every kind of space, both quotes")
+            << QByteArray("\r\n\t<Map\tname = 'a \"b\" > c'\r\n><Entities ><Spikes-2.a x='5'\ny=\"6\" /></Entities\n></Map>  ")
+            << true;
+        QTest::newRow("an empty value") << QByteArray("<Map name=\"\"><Entities><Key x=\"\" y=\"3\"/></Entities></Map>")
+                                        << true;
+        QTest::newRow("a self-closing root") << QByteArray("<Entities/>") << true;
+        QTest::newRow("no map content") << QByteArray("<Other x=\"1\"/>") << true;
+        QTest::newRow("a span too wide")
+            << QByteArray("<Entities><Box x=\"-2000000000\"/><Box x=\"2000000000\"/></Entities>") << true;
+        QTest::newRow("a declaration") << QByteArray("<?xml version=\"1.0\"?><Map/>") << false;
+        QTest::newRow("a comment") << QByteArray("<Map><!-- c --><Entities/></Map>") << false;
+        QTest::newRow("a document type") << QByteArray("<!DOCTYPE Map><Map/>") << false;
+        QTest::newRow("character data") << QByteArray("<Map>text<Entities/></Map>") << false;
+        QTest::newRow("CDATA") << QByteArray("<Map><![CDATA[x]]><Entities/></Map>") << false;
+        QTest::newRow("a reference") << QByteArray("<Map name=\"a &amp; b\"><Entities/></Map>") << false;
+        QTest::newRow("a character reference") << QByteArray("<Map name=\"a&#10;b\"><Entities/></Map>") << false;
+        QTest::newRow("a line break in a value") << QByteArray("<Map name=\"a\nb\"><Entities/></Map>") << false;
+        QTest::newRow("a tab in a value") << QByteArray("<Map name=\"a\tb\"><Entities/></Map>") << false;
+        QTest::newRow("UTF-8 in a value") << QByteArray("<Map name=\"caf\xC3\xA9\"><Entities/></Map>") << false;
+        QTest::newRow("UTF-8 in a name") << QByteArray("<Map><Entities><B\xC3\xA9 x=\"1\"/></Entities></Map>") << false;
+        QTest::newRow("a namespace declaration") << QByteArray("<Map xmlns=\"urn:a\"><Entities/></Map>") << false;
+        QTest::newRow("a prefixed element") << QByteArray("<Map><a:Box x=\"1\"/><Entities/></Map>") << false;
+        QTest::newRow("a repeated attribute") << QByteArray("<Map><Entities><Box x=\"1\" x=\"2\"/></Entities></Map>")
+                                              << false;
+        QTest::newRow("attributes without space") << QByteArray("<Map><Entities><Box x=\"1\"y=\"2\"/></Entities></Map>")
+                                                  << false;
+        QTest::newRow("a value without quotes") << QByteArray("<Map><Entities><Box x=1/></Entities></Map>") << false;
+        QTest::newRow("a crossed end tag") << QByteArray("<Map><Entities></Map></Entities>") << false;
+        QTest::newRow("an unclosed root") << QByteArray("<Map><Entities/>") << false;
+        QTest::newRow("two roots") << QByteArray("<Map/><Entities/>") << false;
+        QTest::newRow("text after the root") << QByteArray("<Map><Entities/></Map>x") << false;
+        QTest::newRow("an end tag alone") << QByteArray("</Map>") << false;
+        QTest::newRow("nothing but space") << QByteArray(" \n ") << false;
+        QTest::newRow("a cut-off tag") << QByteArray("<Map><Entities><Box x=\"1") << false;
+        QTest::newRow("a slash inside a tag") << QByteArray("<Map/ >") << false;
+    }
+
+    void readsWhatTheStreamingReaderReads()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, plain);
+        QCOMPARE(readPlainly(text), plain);
+        compareReaders(text);
+    }
+
+    void handsOnEveryElementAndAttributeInOrder()
+    {
+        QStringList events;
+        QVERIFY(readPlainly("<Map a='1' b=\"x y\"><Entities><Box x=\"-3\"/><Door/></Entities></Map>", &events));
+        QCOMPARE(events, (QStringList{"<Map a=1 b=x y>", "<Entities>", "<Box x=-3>", "</>", "<Door>", "</>", "</>", "</>"}));
+    }
+
+    // Past a limit the streaming reader reads the file again, and its
+    // refusal says where: the same message and place either way.
+    void limitsRefuseAsBefore_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("maxDepth");
+        QTest::addColumn<int>("maxElements");
+        QTest::addColumn<int>("maxAttributes");
+        const QByteArray map = "<Map>\n<Entities>\n<Box x=\"1\" y=\"2\" z=\"3\"/>\n<Box x=\"1\"/>\n</Entities>\n</Map>";
+        QTest::newRow("deep") << map << 2 << 100 << 10;
+        QTest::newRow("many elements") << map << 10 << 3 << 10;
+        QTest::newRow("many attributes") << map << 10 << 100 << 2;
+        QTest::newRow("within the limits") << map << 3 << 4 << 3;
+    }
+
+    void limitsRefuseAsBefore()
+    {
+        QFETCH(QByteArray, text);
+        MapFile limits;
+        QFETCH(int, maxDepth);
+        QFETCH(int, maxElements);
+        QFETCH(int, maxAttributes);
+        limits.maxDepth = maxDepth;
+        limits.maxElements = maxElements;
+        limits.maxAttributes = maxAttributes;
+        compareReaders(text, limits);
+        QCOMPARE(readPlainly(text, nullptr, maxAttributes), maxAttributes >= 3);
+    }
+
+    // Every fixture reads alike both ways, and what the editor saves of it is
+    // plain, so that Open takes the short way with every map it saved.
+    void fixturesReadAlikeAndSaveAsPlainText()
+    {
+        const QDir maps(QStringLiteral(STAGECRAFTER_TESTDATA "/maps"));
+        const QStringList names = maps.entryList({QStringLiteral("*.xml")}, QDir::Files);
+        QVERIFY(!names.isEmpty());
+        for (const QString& name : names) {
+            QFile file(maps.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray text = file.readAll();
+            compareReaders(text);
+            const Outcome saved = open(text, false);
+            QVERIFY2(saved.loaded, qPrintable(name));
+            QVERIFY2(readPlainly(saved.saved), qPrintable(name));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlainXmlReader)
+#include "tst_plainxmlreader.moc"
