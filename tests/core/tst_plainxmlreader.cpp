@@ -97,6 +97,12 @@ private slots:
         QTest::newRow("no map content") << QByteArray("<Other x=\"1\"/>") << true;
         QTest::newRow("a span too wide")
             << QByteArray("<Entities><Box x=\"-2000000000\"/><Box x=\"2000000000\"/></Entities>") << true;
+        // Read plainly up to the comment first: the boxes must still draw the
+        // seeds that the streaming reader's boxes draw.
+        QTest::newRow("seedless boxes, then a comment")
+            << QByteArray("<Map><Entities><Box x=\"0\"/><Box x=\"64\" seed=\"5\"/><Box x=\"128\"/></Entities>"
+                          "<!-- c --></Map>")
+            << false;
         QTest::newRow("a declaration") << QByteArray("<?xml version=\"1.0\"?><Map/>") << false;
         QTest::newRow("a comment") << QByteArray("<Map><!-- c --><Entities/></Map>") << false;
         QTest::newRow("a document type") << QByteArray("<!DOCTYPE Map><Map/>") << false;
@@ -167,6 +173,22 @@ private slots:
         limits.maxAttributes = maxAttributes;
         compareReaders(text, limits);
         QCOMPARE(readPlainly(text, nullptr, maxAttributes), maxAttributes >= 3);
+    }
+
+    // A box's seed is drawn once its file has been read, so a text read in
+    // vain leaves the next seed where it was.
+    void aTextReadInVainDrawsNoSeeds()
+    {
+        std::srand(1);
+        const int first = std::rand();
+        for (bool plainFirst : {true, false}) {
+            MapFile file;
+            file.readsPlainXmlFirst = plainFirst;
+            MapDocument map;
+            std::srand(1);
+            QVERIFY(!file.parse("<Map><Entities><Box x=\"0\"/><Box x=\"64\"/></Entities></Oops>", map));
+            QCOMPARE(std::rand(), first);
+        }
     }
 
     // Every fixture reads alike both ways, and what the editor saves of it is

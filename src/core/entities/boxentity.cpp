@@ -81,7 +81,7 @@ StepRange visibleSteps(qint64 base, qint64 count, qreal low, qreal high)
 
 } // namespace
 
-BoxEntity::BoxEntity(const QString& typeName, bool invisible)
+BoxEntity::BoxEntity(const QString& typeName, bool invisible, Seed seed)
     : Entity(typeName, KindEntity, QPoint(20, 20), true)
 {
     this->invisible = invisible;
@@ -97,8 +97,8 @@ BoxEntity::BoxEntity(const QString& typeName, bool invisible)
     attributes.insert(QStringLiteral("right"), QStringLiteral("1"));
     // The flag, not this entry, decides what is written for an invisible box.
     attributes.insert(QStringLiteral("invisible"), QStringLiteral("0"));
-    // Never seeded: the same actions after start-up give the same seeds, as the game expects.
-    attributes.insert(QStringLiteral("seed"), QString::number(std::rand() % 32768));
+    if (seed == Seed::Drawn)
+        drawSeed();
     if (typeName == QLatin1String("MovingBox")) {
         path = new Path;
         path->horizontal = false;
@@ -109,6 +109,15 @@ BoxEntity::BoxEntity(const QString& typeName, bool invisible)
         attributes.insert(QStringLiteral("onetime"), QStringLiteral("0"));
         attributes.insert(QStringLiteral("oneway"), QStringLiteral("0"));
     }
+}
+
+void BoxEntity::drawSeed()
+{
+    // Never seeded: the same actions after start-up give the same seeds, as the game expects.
+    const int drawn = std::rand() % 32768;
+    const QString seed = QStringLiteral("seed");
+    if (!attributes.contains(seed))
+        attributes.insert(seed, QString::number(drawn));
 }
 
 void BoxEntity::paint(QPainter* painter)

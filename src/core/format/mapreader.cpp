@@ -131,12 +131,17 @@ private:
     void append(int section, Entity* entity) { sections[section].entries.append(Entry{entity, 0}); }
     // The entries of every section, vontrels first, then objects, then images.
     QLinkedList<Entity*> takeEntries(int& waterLevel);
+    // Each box takes its random seed in file order, as if drawn when it was
+    // made; a text read in vain (one that the plain reader handed on, or that
+    // was refused) draws none.
+    void drawSeeds();
     void discard();
 
     const ImageCache::Batch pictures;
     SharedTexts texts;
     QVector<Frame> frames;
     QVector<Section> sections;
+    QVector<BoxEntity*> boxes; // not owned: every box made, in file order
     bool rootSeen = false;
     MapProperties properties = MapFormat::defaultProperties();
 };
@@ -147,7 +152,9 @@ Entity* MapReader::Builder::createObject(MapFormat::ElementRule rule, const QStr
     const QPoint position = positionOf(attributes);
     switch (rule) {
     case MapFormat::RuleBox: {
-        auto* box = new BoxEntity(name, MapFormat::exactFlag(attributes, QStringLiteral("invisible"), 0));
+        auto* box = new BoxEntity(name, MapFormat::exactFlag(attributes, QStringLiteral("invisible"), 0),
+                                  BoxEntity::Seed::Later);
+        boxes.append(box);
         box->setPos(position);
         box->setSize(intAttribute(attributes, attrWidth, 64), intAttribute(attributes, attrHeight, 64));
         return box;
@@ -366,8 +373,16 @@ QLinkedList<Entity*> MapReader::Builder::takeEntries(int& waterLevel)
     return entries;
 }
 
+void MapReader::Builder::drawSeeds()
+{
+    for (BoxEntity* box : qAsConst(boxes))
+        box->drawSeed();
+    boxes.clear();
+}
+
 MapReader::Fragment MapReader::Builder::takeFragment()
 {
+    drawSeeds();
     Fragment fragment;
     fragment.entries = takeEntries(fragment.waterLevel);
     fragment.properties = properties;
@@ -385,6 +400,7 @@ void MapReader::Builder::discard()
         }
     }
     sections.clear();
+    boxes.clear();
     while (!frames.isEmpty())
         delete frames.takeLast().object;
 }
@@ -410,6 +426,7 @@ void moveAllFar(MapDocument& map, qint64 dx, qint64 dy)
 
 void MapReader::Builder::finishInto(MapDocument& map)
 {
+    drawSeeds();
     int waterLevel = 0;
     QLinkedList<Entity*> entries = takeEntries(waterLevel);
     map.clearMap();
