@@ -43,25 +43,8 @@ QPoint positionOf(const ElementAttributes& attributes)
 class SharedTexts
 {
 public:
-    QString shared(const QString& text)
-    {
-        auto it = texts.constFind(text);
-        if (it != texts.constEnd())
-            return *it;
-        texts.insert(text);
-        return text;
-    }
-    QString shared(const QStringRef& text)
-    {
-        // Looked up without a copy of its own when the text is there already.
-        const QString view = QString::fromRawData(text.constData(), text.size());
-        auto it = texts.constFind(view);
-        if (it != texts.constEnd())
-            return *it;
-        const QString copy = text.toString();
-        texts.insert(copy);
-        return copy;
-    }
+    QString shared(const QString& text) { return shared(QStringView(text), &text); }
+    QString shared(const QStringRef& text) { return shared(QStringView(text)); }
     // Short values are the numbers and flags that repeat; long ones are left alone.
     QString sharedValue(const QStringRef& text) { return text.size() <= 8 ? shared(text) : text.toString(); }
 
@@ -77,7 +60,21 @@ public:
     }
 
 private:
-    QSet<QString> texts;
+    // Looked up by their characters, so that a name read from the file
+    // needs no string of its own unless it is new. whole: the text itself,
+    // when the caller has one to share.
+    QString shared(QStringView text, const QString* whole = nullptr)
+    {
+        auto it = texts.constFind(text);
+        if (it != texts.constEnd())
+            return *it;
+        const QString kept = whole ? *whole : text.toString();
+        // The key points into the kept string, which the table holds on to.
+        texts.insert(QStringView(kept), kept);
+        return kept;
+    }
+
+    QHash<QStringView, QString> texts;
     QSet<QHash<QString, QString>> tables;
 };
 
@@ -233,6 +230,7 @@ Entity* MapReader::Builder::readImage(const QString& name, const ElementAttribut
     image->imageName = attributes.value(QStringLiteral("image_name")).toString();
     image->fileName = attributes.value(QStringLiteral("file_name")).toString();
     readExtraAttributes(image, attributes);
+    texts.shareTable(image->attributes);
     image->setSize(intAttribute(attributes, attrWidth, 64), intAttribute(attributes, attrHeight, 64));
     return image;
 }
@@ -245,7 +243,6 @@ void MapReader::Builder::readExtraAttributes(Entity* entity, const ElementAttrib
         if (!MapFormat::isFixedAttribute(name))
             entity->attributes.insert(name, texts.sharedValue(attribute.value));
     }
-    texts.shareTable(entity->attributes);
 }
 
 void MapReader::Builder::readChild(Frame& frame, const Frame& parent, const QStringRef& name,
@@ -283,6 +280,9 @@ void MapReader::Builder::readChild(Frame& frame, const Frame& parent, const QStr
     }
     Entity* object = createObject(rule, tag, attributes);
     readExtraAttributes(object, attributes);
+    // A box's random seed makes its table its own.
+    if (rule != MapFormat::RuleBox)
+        texts.shareTable(object->attributes);
     frame.object = object;
     frame.section = parent.childSection;
     frame.owner = parent.childOwner;
