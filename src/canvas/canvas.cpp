@@ -44,7 +44,8 @@ Canvas::Canvas(QWidget* parent, MapDocument* document)
 
 Canvas::~Canvas()
 {
-    // The index lets go of the entities before they may go with the document.
+    // The document and its entities may outlive the view: none may point back.
+    forgetIndex();
     documentCleared();
     document_->setObserver(nullptr);
 }
@@ -81,8 +82,9 @@ void Canvas::writeGridSettings(QDomElement& element)
 void Canvas::documentCleared()
 {
     movingEntities.clear();
-    // Nothing may report to the index while the entities go.
-    forgetIndex();
+    // The entities go unwatched (EntityDisposal), and a large map's are spread
+    // over the heap: let go of them without visiting each.
+    dropIndex();
     resizeTarget = nullptr;
     linkSource = nullptr;
     linking = false;

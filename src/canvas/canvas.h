@@ -252,9 +252,14 @@ private:
     void repaintPenReaderAfter(int id);
     // Every marker whose entry before it is another than at the last look.
     void repaintPenReadersWithNewSources();
+    // Lets go of every entity it watches, which live on: each is unwatched.
     void forgetIndex();
+    // Lets go of everything indexed without looking at any entity: for a
+    // map whose entities go unwatched, or have been let go of already.
+    void dropIndex();
     // Empties the drawing order as indexed, and what is kept with it.
     void unlist();
+    void unwatch(Entity* entity);
     void scheduleFlush();
     void flushUpdates();
     // Repaints the part of the widget over an area of the map.
@@ -313,7 +318,8 @@ private:
     // By id, whether the entry outlines itself with the incoming pen: looked
     // up without reading the entity, as a drag reindexes a thousand of them.
     QVector<bool> readsPenAt;
-    QSet<Entity*> adopted; // entities whose watcher is this canvas
+    // The entities whose watcher is this canvas, each at its watchedAt.
+    QVector<Entity*> adopted;
     QVector<Entity*> changedEntities; // may repeat; sorted out when indexed
     bool orderChanged = true;
     bool flushQueued = false;

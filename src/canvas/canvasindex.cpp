@@ -120,7 +120,7 @@ Entity* Canvas::orphanOf(Entity* listed) const
 
 void Canvas::entityDestroyed(Entity* entity)
 {
-    adopted.remove(entity);
+    unwatch(entity);
     changedEntities.removeAll(entity);
     forIdsOf(entity, [&](int id) {
         updateMapArea(index->bounds(id));
@@ -163,7 +163,8 @@ void Canvas::adopt(Entity* entity)
             const bool fresh = e->watcher != canvas;
             if (fresh) {
                 e->watcher = canvas;
-                canvas->adopted.insert(e);
+                e->watchedAt = canvas->adopted.size();
+                canvas->adopted.append(e);
             }
             ++depth;
             if (auto* dummy = asDummy(e)) {
@@ -201,14 +202,40 @@ void Canvas::indexedAreas(Entity* listed, PaintedBounds& areas)
 
 void Canvas::forgetIndex()
 {
-    for (Entity* e : qAsConst(adopted))
+    for (Entity* e : qAsConst(adopted)) {
         e->watcher = nullptr;
+        e->watchedAt = -1;
+    }
+    for (Entity* e : qAsConst(ordered)) {
+        if (e)
+            e->listedId = -1;
+    }
+    dropIndex();
+}
+
+void Canvas::dropIndex()
+{
     adopted.clear();
     index->clear();
+    ordered.clear();
     unlist();
     changedEntities.clear();
     penSourceOf.clear();
     orderChanged = true;
+}
+
+void Canvas::unwatch(Entity* entity)
+{
+    // The last one takes its place: the order means nothing.
+    const int at = entity->watchedAt;
+    if (at < 0 || at >= adopted.size() || adopted.at(at) != entity)
+        return;
+    Entity* last = adopted.takeLast();
+    if (last != entity) {
+        adopted[at] = last;
+        last->watchedAt = at;
+    }
+    entity->watchedAt = -1;
 }
 
 void Canvas::unlist()

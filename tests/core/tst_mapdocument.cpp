@@ -98,6 +98,15 @@ public:
 };
 std::atomic<int> CountedBox::living{0};
 
+// Counts what entities tell it, from whichever thread they do.
+class CountingWatcher : public EntityWatcher
+{
+public:
+    void entityChanged(Entity*) override { ++told; }
+    void entityDestroyed(Entity*) override { ++told; }
+    std::atomic<int> told{0};
+};
+
 } // namespace
 
 class TestMapDocument : public QObject
@@ -295,6 +304,44 @@ private slots:
             map.clearMap();
         }
         QCOMPARE(CountedBox::living.load(), 0);
+    }
+
+    // The view lets go of a cleared map without visiting its entities, so
+    // none may tell it anything as they go: not their end, and not what a
+    // switch changes in its targets on its way.
+    void aClearedMapGoesWithoutTellingItsWatcher_data()
+    {
+        QTest::addColumn<int>("switches");
+        QTest::newRow("a small map, freed at once") << 10;
+        QTest::newRow("a large map, freed on a thread") << 1000;
+    }
+
+    void aClearedMapGoesWithoutTellingItsWatcher()
+    {
+        QFETCH(int, switches);
+        QByteArray text = "<Map><Entities>";
+        for (int i = 0; i < switches; ++i)
+            text += QByteArray("<Switch x=\"") + QByteArray::number(i * 200) + "\" y=\"0\"><Box x=\""
+                    + QByteArray::number(i * 200 + 100) + "\" y=\"0\"/></Switch>";
+        text += "</Entities></Map>";
+        MapDocument map;
+        MapFile file;
+        QVERIFY(file.parse(text, map));
+        CountingWatcher watcher;
+        int watched = 0;
+        for (Entity* e : qAsConst(map.entities)) {
+            e->watcher = &watcher;
+            if (DummyEntity* dummy = asDummy(e)) {
+                dummy->wrappedEntity->watcher = &watcher;
+                ++watched;
+            }
+            ++watched;
+        }
+        QCOMPARE(watched, 4 * switches); // switch, connector, stand-in, target
+        map.clearMap();
+        map.freeClearedEntities();
+        map.finishFreeing();
+        QCOMPARE(watcher.told.load(), 0);
     }
 
     // A link undone and dropped frees its stand-in; a deleted stand-in goes

@@ -382,21 +382,14 @@ Entity* MapDocument::orphanedTarget(Entity* listed, const QVector<Entity*>& pres
 
 void MapDocument::destroyEntities()
 {
-    // Connectors belong to their switches. Everything else on the list is ours:
-    // decide what to destroy before destroying anything, so that no entry is
-    // looked at after a switch or dummy has taken objects of its own with it.
-    QList<Entity*> owned;
-    owned.reserve(entities.size());
-    for (Entity* e : qAsConst(entities)) {
-        if (e->kind() != KindConnector)
-            owned.append(e);
-    }
+    // The entries are not looked at here: a large map's are spread over the
+    // heap, and the disposal visits them on its own thread.
+    QLinkedList<Entity*> doomed;
+    doomed.swap(entities);
     selection.clear();
-    entities.clear();
-    // Nothing below may report to the view while it goes.
     if (observer_)
         observer_->documentCleared();
-    disposal.dispose(std::move(owned));
+    disposal.dispose(std::move(doomed));
 }
 
 void MapDocument::clearMap()

@@ -26,9 +26,24 @@ Entity::Entity(const QString& typeName, int kind, QPoint position, bool resizabl
     init(typeName, kind, position, resizable, resizableHorizontally, resizableVertically);
 }
 
+namespace {
+thread_local bool destroyingUnwatched = false;
+} // namespace
+
+Entity::UnwatchedDestruction::UnwatchedDestruction()
+    : outer(destroyingUnwatched)
+{
+    destroyingUnwatched = true;
+}
+
+Entity::UnwatchedDestruction::~UnwatchedDestruction()
+{
+    destroyingUnwatched = outer;
+}
+
 Entity::~Entity()
 {
-    if (watcher)
+    if (watcher && !destroyingUnwatched)
         watcher->entityDestroyed(this);
     // A dummy shares its target's path and clears its own pointer before this runs.
     delete path;
@@ -375,7 +390,7 @@ QRect Entity::handle(int code) const
 
 void Entity::changed()
 {
-    if (watcher)
+    if (watcher && !destroyingUnwatched)
         watcher->entityChanged(this);
 }
 

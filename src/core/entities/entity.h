@@ -143,9 +143,11 @@ public:
     EntityWatcher* watcher = nullptr; // not owned: the canvas that indexes this entity
     // The watching canvas's own bookkeeping, kept here rather than in hashes
     // of its own: a drag looks both up for a thousand entities per step. The
-    // entity's place in the canvas's drawing order (-1 when not listed), and
-    // the mark of the canvas's last walk over the entities a change reaches.
+    // entity's place in the canvas's drawing order (-1 when not listed), its
+    // place among the entities the canvas watches (-1 when it watches none),
+    // and the mark of the canvas's last walk over the entities a change reaches.
     int listedId = -1;
+    int watchedAt = -1;
     quint64 walkMark = 0;
     // This entity's place among the selection marks, held from birth to death.
     int markSlot = SelectionMarks::take();
@@ -186,6 +188,21 @@ public:
     // they show at: the painter would otherwise shrink every picture anew on
     // every paint, and a zoomed-out view shows thousands of them.
     static constexpr qreal ReducedScale = 0.25;
+    // While one lives, entities destroyed on its thread, and those that they
+    // change on the way (a switch's targets), do not tell their watcher. A
+    // replaced map goes that way (EntityDisposal): its view lets go of the
+    // whole map at once instead of visiting every entity.
+    class UnwatchedDestruction
+    {
+    public:
+        UnwatchedDestruction();
+        ~UnwatchedDestruction();
+        UnwatchedDestruction(const UnwatchedDestruction&) = delete;
+        UnwatchedDestruction& operator=(const UnwatchedDestruction&) = delete;
+
+    private:
+        bool outer;
+    };
     // True when painter draws at ReducedScale or below, without rotation.
     static bool drawsReduced(QPainter* painter);
     // Whether painter may draw pictures premultiplied: at their own size (moved
