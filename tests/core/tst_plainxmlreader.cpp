@@ -1,6 +1,7 @@
 // The reader of plain map text against the streaming reader: whatever the
 // plain one reads, the map must come out as the streaming one makes it, and
 // whatever it cannot read must still open (or be refused) exactly as before.
+#include "entity.h"
 #include "mapdocument.h"
 #include "mapfile.h"
 #include "plainxmlreader.h"
@@ -175,19 +176,40 @@ private slots:
         QCOMPARE(readPlainly(text, nullptr, maxAttributes), maxAttributes >= 3);
     }
 
-    // A box's seed is drawn once its file has been read, so a text read in
-    // vain leaves the next seed where it was.
-    void aTextReadInVainDrawsNoSeeds()
+    // Read plainly up to the comment, then again by the streaming reader:
+    // each box still draws its seed once, in file order, and a refused text
+    // draws as many as it had read boxes, as a single reading did.
+    void eachBoxDrawsItsSeedOnce_data()
     {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("read again after the plain reader")
+            << QByteArray("<Map><Entities><Box x=\"0\"/><Box x=\"64\"/></Entities><!-- c --></Map>") << true;
+        QTest::newRow("refused") << QByteArray("<Map><Entities><Box x=\"0\"/><Box x=\"64\"/></Entities></Oops>") << false;
+    }
+
+    void eachBoxDrawsItsSeedOnce()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, loads);
         std::srand(1);
-        const int first = std::rand();
+        const int first = std::rand() % 32768;
+        const int second = std::rand() % 32768;
+        const int third = std::rand();
         for (bool plainFirst : {true, false}) {
             MapFile file;
             file.readsPlainXmlFirst = plainFirst;
             MapDocument map;
             std::srand(1);
-            QVERIFY(!file.parse("<Map><Entities><Box x=\"0\"/><Box x=\"64\"/></Entities></Oops>", map));
-            QCOMPARE(std::rand(), first);
+            QCOMPARE(file.parse(text, map), loads);
+            QCOMPARE(std::rand(), third);
+            if (!loads)
+                continue;
+            // Both on the same layer: still in file order.
+            QStringList seeds;
+            for (Entity* e : qAsConst(map.entities))
+                seeds << e->attributes.value(QStringLiteral("seed"));
+            QCOMPARE(seeds, (QStringList{QString::number(first), QString::number(second)}));
         }
     }
 

@@ -81,7 +81,13 @@ StepRange visibleSteps(qint64 base, qint64 count, qreal low, qreal high)
 
 } // namespace
 
-BoxEntity::BoxEntity(const QString& typeName, bool invisible, Seed seed)
+BoxEntity::BoxEntity(const QString& typeName, bool invisible)
+    // Never seeded: the same actions after start-up give the same seeds, as the game expects.
+    : BoxEntity(typeName, invisible, std::rand() % 32768)
+{
+}
+
+BoxEntity::BoxEntity(const QString& typeName, bool invisible, int seed)
     : Entity(typeName, KindEntity, QPoint(20, 20), true)
 {
     this->invisible = invisible;
@@ -97,8 +103,7 @@ BoxEntity::BoxEntity(const QString& typeName, bool invisible, Seed seed)
     attributes.insert(QStringLiteral("right"), QStringLiteral("1"));
     // The flag, not this entry, decides what is written for an invisible box.
     attributes.insert(QStringLiteral("invisible"), QStringLiteral("0"));
-    if (seed == Seed::Drawn)
-        drawSeed();
+    attributes.insert(QStringLiteral("seed"), QString::number(seed));
     if (typeName == QLatin1String("MovingBox")) {
         path = new Path;
         path->horizontal = false;
@@ -109,15 +114,6 @@ BoxEntity::BoxEntity(const QString& typeName, bool invisible, Seed seed)
         attributes.insert(QStringLiteral("onetime"), QStringLiteral("0"));
         attributes.insert(QStringLiteral("oneway"), QStringLiteral("0"));
     }
-}
-
-void BoxEntity::drawSeed()
-{
-    // Never seeded: the same actions after start-up give the same seeds, as the game expects.
-    const int drawn = std::rand() % 32768;
-    const QString seed = QStringLiteral("seed");
-    if (!attributes.contains(seed))
-        attributes.insert(seed, QString::number(drawn));
 }
 
 void BoxEntity::paint(QPainter* painter)

@@ -6,16 +6,11 @@
 class BoxEntity : public Entity
 {
 public:
-    // Whether the constructor draws the box's random seed, or leaves that to
-    // the caller (drawSeed): the map reader draws the seeds of a file's boxes
-    // only once the file has been read.
-    enum class Seed { Drawn, Later };
-
-    BoxEntity(const QString& typeName, bool invisible, Seed seed = Seed::Drawn);
-
-    // Takes the next random seed, the one the box would have had from its
-    // constructor; the box keeps it unless the file gave it one already.
-    void drawSeed();
+    // Draws its random seed.
+    BoxEntity(const QString& typeName, bool invisible);
+    // Takes seed as if drawn: the map reader draws the seeds itself, so that
+    // reading a file again after a first try draws each box's seed once.
+    BoxEntity(const QString& typeName, bool invisible, int seed);
 
     void paint(QPainter* painter) override;
     void addPaintedBounds(PaintedBounds& painted) override;

@@ -19,6 +19,7 @@
 #include "trophyentity.h"
 
 #include <QSet>
+#include <cstdlib>
 
 using MapFormat::intAttribute;
 
@@ -78,6 +79,30 @@ private:
     QSet<QHash<QString, QString>> tables;
 };
 
+} // namespace
+
+// The random seeds of a file's boxes, drawn as each box is made. A text read
+// again (after the plain reader handed it on, or in one piece after pieces)
+// gives its boxes the seeds drawn the first time, so that each box draws
+// once, as when the file was read once.
+class MapReader::SeedDraws
+{
+public:
+    int next()
+    {
+        if (used == drawn.size())
+            drawn.append(std::rand() % 32768);
+        return drawn.at(used++);
+    }
+    void rewind() { used = 0; }
+
+private:
+    QVector<int> drawn;
+    int used = 0;
+};
+
+namespace {
+
 bool isSectionName(const QStringRef& name)
 {
     return name == QLatin1String("Vontrels") || name == QLatin1String("Entities") || name == QLatin1String("Images");
@@ -88,6 +113,10 @@ bool isSectionName(const QStringRef& name)
 class MapReader::Builder
 {
 public:
+    explicit Builder(SeedDraws& seeds)
+        : seeds(seeds)
+    {
+    }
     ~Builder() { discard(); }
 
     void start(const QStringRef& name, const ElementAttributes& attributes);
@@ -128,17 +157,14 @@ private:
     void append(int section, Entity* entity) { sections[section].entries.append(Entry{entity, 0}); }
     // The entries of every section, vontrels first, then objects, then images.
     QLinkedList<Entity*> takeEntries(int& waterLevel);
-    // Each box takes its random seed in file order, as if drawn when it was
-    // made; a text read in vain (one that the plain reader handed on, or that
-    // was refused) draws none.
-    void drawSeeds();
+
     void discard();
 
     const ImageCache::Batch pictures;
+    SeedDraws& seeds;
     SharedTexts texts;
     QVector<Frame> frames;
     QVector<Section> sections;
-    QVector<BoxEntity*> boxes; // not owned: every box made, in file order
     bool rootSeen = false;
     MapProperties properties = MapFormat::defaultProperties();
 };
@@ -149,9 +175,7 @@ Entity* MapReader::Builder::createObject(MapFormat::ElementRule rule, const QStr
     const QPoint position = positionOf(attributes);
     switch (rule) {
     case MapFormat::RuleBox: {
-        auto* box = new BoxEntity(name, MapFormat::exactFlag(attributes, QStringLiteral("invisible"), 0),
-                                  BoxEntity::Seed::Later);
-        boxes.append(box);
+        auto* box = new BoxEntity(name, MapFormat::exactFlag(attributes, QStringLiteral("invisible"), 0), seeds.next());
         box->setPos(position);
         box->setSize(intAttribute(attributes, attrWidth, 64), intAttribute(attributes, attrHeight, 64));
         return box;
@@ -373,16 +397,8 @@ QLinkedList<Entity*> MapReader::Builder::takeEntries(int& waterLevel)
     return entries;
 }
 
-void MapReader::Builder::drawSeeds()
-{
-    for (BoxEntity* box : qAsConst(boxes))
-        box->drawSeed();
-    boxes.clear();
-}
-
 MapReader::Fragment MapReader::Builder::takeFragment()
 {
-    drawSeeds();
     Fragment fragment;
     fragment.entries = takeEntries(fragment.waterLevel);
     fragment.properties = properties;
@@ -400,7 +416,6 @@ void MapReader::Builder::discard()
         }
     }
     sections.clear();
-    boxes.clear();
     while (!frames.isEmpty())
         delete frames.takeLast().object;
 }
@@ -426,7 +441,6 @@ void moveAllFar(MapDocument& map, qint64 dx, qint64 dy)
 
 void MapReader::Builder::finishInto(MapDocument& map)
 {
-    drawSeeds();
     int waterLevel = 0;
     QLinkedList<Entity*> entries = takeEntries(waterLevel);
     map.clearMap();
@@ -452,7 +466,8 @@ void MapReader::Builder::finishInto(MapDocument& map)
 }
 
 MapReader::MapReader()
-    : builder(std::make_unique<Builder>())
+    : seeds(std::make_unique<SeedDraws>())
+    , builder(std::make_unique<Builder>(*seeds))
 {
 }
 
@@ -460,7 +475,9 @@ MapReader::~MapReader() = default;
 
 void MapReader::restart()
 {
-    builder = std::make_unique<Builder>();
+    builder.reset();
+    seeds->rewind();
+    builder = std::make_unique<Builder>(*seeds);
 }
 
 void MapReader::startElement(const QStringRef& name, const ElementAttributes& attributes)

@@ -29,7 +29,8 @@ public:
 
     void startElement(const QStringRef& name, const ElementAttributes& attributes);
     void endElement();
-    // Forgets everything read so far, as if new.
+    // Forgets everything read so far, as if new, but for the random seeds its
+    // boxes drew: the boxes read next take those first, in the same order.
     void restart();
 
     // Gives map what was read, in place of its content, placed as Open places
@@ -48,5 +49,7 @@ public:
 
 private:
     class Builder;
+    class SeedDraws;
+    std::unique_ptr<SeedDraws> seeds;
     std::unique_ptr<Builder> builder;
 };
