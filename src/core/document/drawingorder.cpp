@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <cmath>
 #include <vector>
@@ -179,12 +180,33 @@ static bool applyOrder(MapDocument& document, const OrderMove& move, const QVect
     return changed;
 }
 
+double MapDocument::sortLayer(Entity* e)
+{
+    return layerOf(e);
+}
+
 void MapDocument::sortEntities()
 {
+    QVector<double> layers;
+    layers.reserve(entities.size());
+    for (Entity* e : qAsConst(entities))
+        layers.append(layerOf(e));
+    sortEntities(layers);
+}
+
+void MapDocument::sortEntities(const QVector<double>& layers)
+{
+    Q_ASSERT(layers.size() == entities.size());
+    // Nothing to move, as in a map read back in the order it was saved in.
+    if (std::is_sorted(layers.cbegin(), layers.cend(), std::greater<double>())) {
+        entitiesChanged();
+        return;
+    }
     std::vector<std::pair<double, Entity*>> layered;
     layered.reserve(size_t(entities.size()));
+    auto layer = layers.cbegin();
     for (Entity* e : qAsConst(entities))
-        layered.emplace_back(layerOf(e), e);
+        layered.emplace_back(*layer++, e);
     std::stable_sort(layered.begin(), layered.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     // Written back into the list's own nodes: nothing is freed and allocated

@@ -181,6 +181,12 @@ public:
     // moved entities the "z" of where they land, so that sorting by "z"
     // (larger is further back) keeps the order; false when nothing moved.
     void sortEntities();
+    // The same with each entry's layer read already, in list order, as
+    // sortLayer gives it: the map reader reads them while the entries are at
+    // hand, where the sort would look each one up again.
+    void sortEntities(const QVector<double>& layers);
+    // The layer an entry sorts by; an object without "z" is given an empty one.
+    static double sortLayer(Entity* e);
     bool moveUp();
     bool moveDown();
     bool moveToTop();

@@ -131,6 +131,7 @@ private:
     struct Entry {
         Entity* entity = nullptr; // null: the water surface was set to water
         int water = 0;
+        double layer = 0; // what the drawing order sorts the entity by
     };
     struct Section {
         EntityKind kind;
@@ -154,9 +155,14 @@ private:
     Entity* readImage(const QString& name, const ElementAttributes& attributes);
     void readExtraAttributes(Entity* entity, const ElementAttributes& attributes);
     void readChild(Frame& frame, const Frame& parent, const QStringRef& name, const ElementAttributes& attributes);
-    void append(int section, Entity* entity) { sections[section].entries.append(Entry{entity, 0}); }
-    // The entries of every section, vontrels first, then objects, then images.
-    QLinkedList<Entity*> takeEntries(int& waterLevel);
+    // The layer is read now, while the entity's table is at hand.
+    void append(int section, Entity* entity)
+    {
+        sections[section].entries.append(Entry{entity, 0, MapDocument::sortLayer(entity)});
+    }
+    // The entries of every section, vontrels first, then objects, then
+    // images, and each one's layer when asked for.
+    QLinkedList<Entity*> takeEntries(int& waterLevel, QVector<double>* layers = nullptr);
 
     void discard();
 
@@ -299,7 +305,7 @@ void MapReader::Builder::readChild(Frame& frame, const Frame& parent, const QStr
     const MapFormat::ElementRule rule = MapFormat::ruleFor(tag);
     if (rule == MapFormat::RuleWater) {
         // A level of exactly 0 is how a map says it has no water.
-        sections[parent.childSection].entries.append(Entry{nullptr, intAttribute(attributes, attrY, 0)});
+        sections[parent.childSection].entries.append(Entry{nullptr, intAttribute(attributes, attrY, 0), 0});
         return;
     }
     Entity* object = createObject(rule, tag, attributes);
@@ -376,7 +382,7 @@ void MapReader::Builder::end()
     append(frame.section, dummy);
 }
 
-QLinkedList<Entity*> MapReader::Builder::takeEntries(int& waterLevel)
+QLinkedList<Entity*> MapReader::Builder::takeEntries(int& waterLevel, QVector<double>* layers)
 {
     QLinkedList<Entity*> entries;
     waterLevel = 0;
@@ -385,10 +391,13 @@ QLinkedList<Entity*> MapReader::Builder::takeEntries(int& waterLevel)
             if (section.kind != kind)
                 continue;
             for (const Entry& entry : qAsConst(section.entries)) {
-                if (entry.entity)
-                    entries.append(entry.entity);
-                else
+                if (!entry.entity) {
                     waterLevel = entry.water;
+                    continue;
+                }
+                entries.append(entry.entity);
+                if (layers)
+                    layers->append(entry.layer);
             }
             section.entries.clear();
         }
@@ -442,7 +451,8 @@ void moveAllFar(MapDocument& map, qint64 dx, qint64 dy)
 void MapReader::Builder::finishInto(MapDocument& map)
 {
     int waterLevel = 0;
-    QLinkedList<Entity*> entries = takeEntries(waterLevel);
+    QVector<double> layers;
+    QLinkedList<Entity*> entries = takeEntries(waterLevel, &layers);
     map.clearMap();
     map.setProperties(properties);
     map.entities.swap(entries);
@@ -460,7 +470,7 @@ void MapReader::Builder::finishInto(MapDocument& map)
     if (map.hasWater)
         map.waterLevel = MapMath::clampToInt(map.waterLevel + dy);
 
-    map.sortEntities();
+    map.sortEntities(layers);
     if (DocumentObserver* view = map.observer())
         view->mapChanged();
 }
