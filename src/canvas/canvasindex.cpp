@@ -292,6 +292,8 @@ void Canvas::rebuildIndex()
     orderedSlots.resize(ordered.size());
     PaintedBounds areas;
     for (int id = 0; id < ordered.size(); ++id) {
+        if (id + PrefetchAhead < ordered.size())
+            prefetchObject(ordered.at(id + PrefetchAhead));
         indexedAreas(ordered.at(id), areas);
         index->insert(id, areas);
         setIndexedRect(id, ordered.at(id)->rect());
