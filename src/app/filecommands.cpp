@@ -52,9 +52,9 @@ void MainWindow::keepFreedMemoryForReuse()
     // Open and Save make and free hundreds of thousands of small blocks (the
     // entities' strings and tables, each element's text) and megabytes of
     // text, and the next Open or Save needs as much again. With glibc's
-    // defaults the benchmark's Open of a 20,000-object map took 2.7 times a
-    // DOM parse of the same bytes instead of 1.6, and the map core alone
-    // twice as long as with these settings:
+    // defaults the benchmark's Open of a 20,000-object map took 1.7 times a
+    // DOM parse of the same bytes instead of 0.7, and the map core alone 1.5
+    // times instead of 0.6; the fast bins alone made most of that difference:
     //
     // Freed small blocks do not wait unmerged in glibc's fast bins, which
     // the next large allocation would merge all at once, a stall charged to
