@@ -1,9 +1,9 @@
 #include "mapfile.h"
 
+#include "elementattributes.h"
 #include "mapdocument.h"
 #include "mapformat.h"
 #include "mapmath.h"
-#include "elementattributes.h"
 #include "mapreader.h"
 #include "plainxmlreader.h"
 #include "xmlelement.h"
