@@ -652,7 +652,7 @@ void runMap(int objects)
         equal.setContent(bytes);
         const QString saved = scratch->filePath(QStringLiteral("saved.xml"));
         const QString bare = scratch->filePath(QStringLiteral("bare.xml"));
-        QVector<double> ratios, elementRatios, bases;
+        QVector<double> ratios, textRatios, elementRatios, bases;
         // As many rounds as every other figure: with three, one slow run on a
         // noisy machine moved the median.
         const int loops = rounds;
@@ -669,6 +669,14 @@ void runMap(int objects)
             timer.restart();
             window->saveToFile(saved, false);
             ratios.append(timer.nsecsElapsed() / 1e9 / base);
+            // The text alone: Save then writes it to a temporary file, has
+            // the disk take it (QSaveFile's commit), and renames it.
+            timer.restart();
+            {
+                QByteArray text;
+                MapFile::mapText(window->document, text);
+            }
+            textRatios.append(timer.nsecsElapsed() / 1e9 / base);
             // What the objects' own elements cost before any text is written;
             // a switch's element holds its targets, which have no kind of their own.
             timer.restart();
@@ -683,6 +691,8 @@ void runMap(int objects)
                 QStringLiteral("1.0x")},
                mapName, ratios,
                QStringLiteral("  (baseline %1 ms; Save also waits for the disk)").arg(median(bases) * 1e3, 0, 'f', 1));
+        report({QStringLiteral("  of it: the text (MapFile::mapText)"), QStringLiteral("the same"), QStringLiteral("-")},
+               mapName, textRatios);
         report({QStringLiteral("  floor: only building and freeing each object's element"), QStringLiteral("the same"),
                 QStringLiteral("-")},
                mapName, elementRatios);
