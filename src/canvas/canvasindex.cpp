@@ -206,10 +206,7 @@ void Canvas::forgetIndex()
         e->watcher = nullptr;
         e->watchedAt = -1;
     }
-    for (Entity* e : qAsConst(ordered)) {
-        if (e)
-            e->listedId = -1;
-    }
+    unlist();
     dropIndex();
 }
 
@@ -217,6 +214,7 @@ void Canvas::dropIndex()
 {
     adopted.clear();
     index->clear();
+    // Emptied without unlisting each entry, which unlist() would visit.
     ordered.clear();
     unlist();
     changedEntities.clear();

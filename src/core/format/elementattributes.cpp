@@ -9,29 +9,17 @@ ElementAttributes::ElementAttributes(const QXmlStreamAttributes& attributes)
         append(attribute.qualifiedName(), attribute.value());
 }
 
-QStringRef ElementAttributes::value(QLatin1String name) const
-{
-    for (const Attribute& attribute : list) {
-        if (attribute.name == name)
-            return attribute.value;
-    }
-    return QStringRef();
-}
-
 QStringRef ElementAttributes::value(const QString& name) const
 {
-    for (const Attribute& attribute : list) {
-        if (attribute.name == name)
-            return attribute.value;
-    }
-    return QStringRef();
+    const Attribute* attribute = find(name);
+    return attribute ? attribute->value : QStringRef();
 }
 
-bool ElementAttributes::hasAttribute(const QString& name) const
+const ElementAttributes::Attribute* ElementAttributes::find(const QString& name) const
 {
     for (const Attribute& attribute : list) {
         if (attribute.name == name)
-            return true;
+            return &attribute;
     }
-    return false;
+    return nullptr;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLatin1String>
 #include <QStringRef>
 #include <QVarLengthArray>
 
@@ -26,15 +25,16 @@ public:
     void append(const QStringRef& name, const QStringRef& value) { list.append(Attribute{name, value}); }
 
     // The value of the attribute called name; null when there is none.
-    QStringRef value(QLatin1String name) const;
     QStringRef value(const QString& name) const;
-    bool hasAttribute(const QString& name) const;
+    bool hasAttribute(const QString& name) const { return find(name) != nullptr; }
 
     int size() const { return list.size(); }
     const Attribute* begin() const { return list.constBegin(); }
     const Attribute* end() const { return list.constEnd(); }
 
 private:
+    const Attribute* find(const QString& name) const;
+
     // Maps carry a handful of attributes per element: no allocation for those.
     QVarLengthArray<Attribute, 16> list;
 };

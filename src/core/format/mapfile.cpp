@@ -389,16 +389,18 @@ private:
 };
 
 // The limits and rules that every element of a file is held to, whichever
-// reader met it. Each check gives the problem, or an empty text.
+// reader met it; each element that passes goes on to the map reader, when
+// there is one. Each check gives the problem, or an empty text.
 class ElementChecks
 {
 public:
-    ElementChecks(int maxDepth, int maxElements, qint64 maxTotalAttributes, bool requireMapContent, const QString& kind)
-        : maxDepth(maxDepth)
-        , maxElements(maxElements)
-        , maxTotalAttributes(maxTotalAttributes)
-        , requireMapContent(requireMapContent)
-        , kind(kind)
+    ElementChecks(const MapFile& limits, MapReader* mapReader)
+        : maxDepth(limits.maxDepth)
+        , maxElements(limits.maxElements)
+        , maxTotalAttributes(limits.maxTotalAttributes)
+        , requireMapContent(limits.requireMapContent)
+        , kind(limits.kind)
+        , mapReader(mapReader)
     {
     }
 
@@ -427,10 +429,18 @@ public:
         totalAttributes += attributes.size();
         if (totalAttributes > maxTotalAttributes)
             return QStringLiteral("the file has more than %1 attributes").arg(maxTotalAttributes);
-        return node();
+        QString problem = node();
+        if (problem.isEmpty() && mapReader)
+            mapReader->startElement(name, attributes);
+        return problem;
     }
 
-    void end() { --depth; }
+    void end()
+    {
+        --depth;
+        if (mapReader)
+            mapReader->endElement();
+    }
 
     // Texts and comments count as nodes as well as elements.
     QString node()
@@ -457,6 +467,7 @@ private:
     const qint64 maxTotalAttributes;
     const bool requireMapContent;
     const QString kind;
+    MapReader* const mapReader; // not owned
     int depth = 0;
     qint64 nodes = 0;
     qint64 totalAttributes = 0;
@@ -716,7 +727,7 @@ bool MapFile::scanOnce(const Text& text, MapReader* mapReader, int pieceSize, bo
         feed();
     else
         reader.addData(text.decoded);
-    ElementChecks checks(maxDepth, maxElements, maxTotalAttributes, requireMapContent, kind);
+    ElementChecks checks(*this, mapReader);
     // The streaming reader counts columns from 0, people from 1.
     auto failHere = [&](const QString& message) {
         return fail(message, int(reader.lineNumber()), int(reader.columnNumber()) + 1);
@@ -744,16 +755,11 @@ bool MapFile::scanOnce(const Text& text, MapReader* mapReader, int pieceSize, bo
             const QStringRef name = reader.qualifiedName();
             // The attributes' names and values point into this copy.
             const QXmlStreamAttributes streamAttributes = reader.attributes();
-            const ElementAttributes attributes(streamAttributes);
-            problem = checks.start(name, attributes);
-            if (problem.isEmpty() && mapReader)
-                mapReader->startElement(name, attributes);
+            problem = checks.start(name, ElementAttributes(streamAttributes));
             break;
         }
         case QXmlStreamReader::EndElement:
             checks.end();
-            if (mapReader)
-                mapReader->endElement();
             break;
         case QXmlStreamReader::Characters:
             if (reader.isWhitespace())
@@ -784,7 +790,7 @@ bool MapFile::scanOnce(const Text& text, MapReader* mapReader, int pieceSize, bo
 MapFile::PlainScan MapFile::scanPlain(const QByteArray& utf8, MapReader* mapReader)
 {
     PlainXmlReader reader(utf8.constData(), utf8.size(), maxAttributes);
-    ElementChecks checks(maxDepth, maxElements, maxTotalAttributes, requireMapContent, kind);
+    ElementChecks checks(*this, mapReader);
     for (;;) {
         switch (reader.readNext()) {
         case PlainXmlReader::StartElement:
@@ -792,13 +798,9 @@ MapFile::PlainScan MapFile::scanPlain(const QByteArray& utf8, MapReader* mapRead
             // says where.
             if (!checks.start(reader.name(), reader.attributes()).isEmpty())
                 return PlainScan::NotPlain;
-            if (mapReader)
-                mapReader->startElement(reader.name(), reader.attributes());
             break;
         case PlainXmlReader::EndElement:
             checks.end();
-            if (mapReader)
-                mapReader->endElement();
             break;
         case PlainXmlReader::EndDocument: {
             const QString problem = checks.finish();

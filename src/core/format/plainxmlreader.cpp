@@ -50,7 +50,7 @@ PlainXmlReader::Token PlainXmlReader::readNext()
         rootClosed = open.isEmpty();
         return EndElement;
     }
-    skipSpace();
+    at = pastSpace(at);
     if (at == end)
         return rootClosed ? EndDocument : stop();
     // Text, or anything after the root element.
@@ -76,8 +76,7 @@ PlainXmlReader::Token PlainXmlReader::readStartTag()
     bool closesItself = false;
     for (;;) {
         const char* beforeSpace = p;
-        while (p != end && isSpace(*p))
-            ++p;
+        p = pastSpace(p);
         if (p == end)
             return stop();
         if (*p == '>') {
@@ -102,14 +101,10 @@ PlainXmlReader::Token PlainXmlReader::readStartTag()
             if (earlier.nameLength == nameLength && std::memcmp(first + earlier.name, name, size_t(nameLength)) == 0)
                 return stop();
         }
-        p += nameLength;
-        while (p != end && isSpace(*p))
-            ++p;
+        p = pastSpace(p + nameLength);
         if (p == end || *p != '=')
             return stop();
-        ++p;
-        while (p != end && isSpace(*p))
-            ++p;
+        p = pastSpace(p + 1);
         if (p == end || (*p != '"' && *p != '\''))
             return stop();
         const char quote = *p++;
@@ -146,9 +141,7 @@ PlainXmlReader::Token PlainXmlReader::readEndTag()
     const Open& innermost = open.constLast();
     if (length != innermost.length || std::memcmp(p, innermost.name, size_t(length)) != 0)
         return stop();
-    p += length;
-    while (p != end && isSpace(*p))
-        ++p;
+    p = pastSpace(p + length);
     if (p == end || *p != '>')
         return stop();
     at = p + 1;
@@ -166,10 +159,11 @@ PlainXmlReader::Token PlainXmlReader::stop()
     return NotPlain;
 }
 
-void PlainXmlReader::skipSpace()
+const char* PlainXmlReader::pastSpace(const char* p) const
 {
-    while (at != end && isSpace(*at))
-        ++at;
+    while (p != end && isSpace(*p))
+        ++p;
+    return p;
 }
 
 int PlainXmlReader::nameAt(const char* p) const

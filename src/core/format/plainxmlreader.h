@@ -36,8 +36,8 @@ private:
     Token readStartTag();
     Token readEndTag();
     Token stop();
-    // Moves the read position past whitespace.
-    void skipSpace();
+    // Where the whitespace that starts at p ends.
+    const char* pastSpace(const char* p) const;
     // The length of the ASCII name starting at p, 0 when none does.
     int nameAt(const char* p) const;
     // Copies the start tag's characters [from, to) into tag, widened.
