@@ -751,13 +751,13 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<double>("zoom");
         // Four notches double or halve the zoom, from 0.1 up to 8.
-        QTest::newRow("one up") << 1 << "scale=1.18921" << std::pow(2.0, 0.25);
-        QTest::newRow("one down") << -1 << "scale=0.840896" << std::pow(2.0, -0.25);
-        QTest::newRow("four down") << -4 << "scale=0.5" << 0.5;
-        QTest::newRow("twelve up") << 12 << "scale=8" << 8.0;
-        QTest::newRow("13 up stays at 8") << 13 << "scale=8" << 8.0;
-        QTest::newRow("13 down") << -13 << "scale=0.105112" << std::pow(2.0, -3.25);
-        QTest::newRow("14 down is clamped") << -14 << "scale=0.1" << 0.1;
+        QTest::newRow("one up") << 1 << "Zoom 119%" << std::pow(2.0, 0.25);
+        QTest::newRow("one down") << -1 << "Zoom 84%" << std::pow(2.0, -0.25);
+        QTest::newRow("four down") << -4 << "Zoom 50%" << 0.5;
+        QTest::newRow("twelve up") << 12 << "Zoom 800%" << 8.0;
+        QTest::newRow("13 up stays at 8") << 13 << "Zoom 800%" << 8.0;
+        QTest::newRow("13 down") << -13 << "Zoom 11%" << std::pow(2.0, -3.25);
+        QTest::newRow("14 down is clamped") << -14 << "Zoom 10%" << 0.1;
     }
 
     void wheelZoom()
@@ -995,24 +995,25 @@ private slots:
         QTest::addColumn<double>("zoom");
         QTest::addColumn<QPointF>("local");
         QTest::addColumn<QPoint>("mapPoint");
-        QTest::addColumn<QString>("status");
-        QTest::newRow("zoom 0.5") << 0.5 << QPointF(101, 51) << QPoint(202, 102) << "x=101 y=51";
-        QTest::newRow("halves round up first") << 0.5 << QPointF(100.5, 50.5) << QPoint(202, 102) << "x=101 y=51";
-        QTest::newRow("zoom 1") << 1.0 << QPointF(10.4, 10.6) << QPoint(10, 11) << "x=10 y=11";
-        QTest::newRow("zoom 0.75 rounds the map point") << 0.75 << QPointF(10, 11) << QPoint(13, 15) << "x=10 y=11";
+        QTest::newRow("zoom 0.5") << 0.5 << QPointF(101, 51) << QPoint(202, 102);
+        QTest::newRow("halves round up first") << 0.5 << QPointF(100.5, 50.5) << QPoint(202, 102);
+        QTest::newRow("zoom 1") << 1.0 << QPointF(10.4, 10.6) << QPoint(10, 11);
+        QTest::newRow("zoom 0.75 rounds the map point") << 0.75 << QPointF(10, 11) << QPoint(13, 15);
     }
 
+    // The status bar shows the map point under the pointer, in the numbers
+    // of the map's file.
     void mapPointRounding()
     {
         QFETCH(double, zoom);
         QFETCH(QPointF, local);
         QFETCH(QPoint, mapPoint);
-        QFETCH(QString, status);
         Canvas::setScale(zoom);
         QMouseEvent move(QEvent::MouseMove, local, QPointF(canvas->mapToGlobal(local.toPoint())), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(canvas, &move);
         QCOMPARE(canvas->mousePos, mapPoint);
-        QCOMPARE(window->statusLabel->text(), status);
+        const QPoint inFile = mapPoint + window->document.fileOffset();
+        QCOMPARE(window->statusLabel->text(), QStringLiteral("x=%1 y=%2").arg(inFile.x()).arg(inFile.y()));
     }
 
     void cursorFollowsHandlesWhileLeftIsHeld_data()

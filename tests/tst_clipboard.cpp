@@ -60,6 +60,9 @@ class TestClipboard : public QObject
         QCOMPARE(window->history.undoStack.size(), steps);
         QVERIFY2(status().startsWith(QStringLiteral("Nothing pasted: ")) && status().contains(reason),
                  qPrintable(status()));
+        // Plain words: where in the text a reader stumbled means nothing here.
+        QVERIFY2(!status().contains(QStringLiteral("line ")) && !status().contains(QStringLiteral("column")),
+                 qPrintable(status()));
     }
 
 private slots:
@@ -161,6 +164,7 @@ private slots:
         place(QStringLiteral("Bomb"), QPoint(256, 96));
         const QString before = MapInvariants::mapText(canvas);
         driver->key(QKeySequence::Cut);
+        QCOMPARE(status(), QStringLiteral("Cut 1 object"));
         QCOMPARE(canvas->entities.size(), 1);
         QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(MapFragment::MimeType));
         QCOMPARE(window->undoAction->text(), QStringLiteral("Undo Cut Bomb"));
@@ -204,15 +208,19 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("prose") << "a shopping list" << "the text holds no objects";
-        QTest::newRow("broken markup") << "<Map><Entities><Box" << "line 1";
-        QTest::newRow("water only") << "<Map><Entities><Water y=\"-20\"/></Entities></Map>" << "the text holds no objects";
+        const QString noObjects = QStringLiteral("the clipboard holds no map objects");
+        QTest::newRow("prose") << "a shopping list" << noObjects;
+        QTest::newRow("a web page") << "<html><body>hi</body></html>" << noObjects;
+        QTest::newRow("an unknown element") << "<Bogus/>" << noObjects;
+        QTest::newRow("a known element beside an unknown one") << "<Key x=\"0\" y=\"0\"/><Bogus/>" << noObjects;
+        QTest::newRow("broken markup") << "<Map><Entities><Box" << noObjects;
+        QTest::newRow("water only") << "<Map><Entities><Water y=\"-20\"/></Entities></Map>" << noObjects;
         QString crowded = QStringLiteral("<Map><Entities><Box x=\"0\" y=\"0\"");
         for (int i = 0; i < 300; ++i)
             crowded += QStringLiteral(" a%1=\"1\"").arg(i);
         QTest::newRow("too many attributes") << crowded + "/></Entities></Map>" << "attributes";
         QTest::newRow("a document type") << "<!DOCTYPE Map [<!ENTITY e \"x\">]><Map><Entities><Box x=\"0\" y=\"0\"/></Entities></Map>"
-                                         << "line";
+                                         << noObjects;
         QTest::newRow("coordinates out of reach") << "<Map><Entities><Box x=\"-2000000000\" y=\"0\"/><Key x=\"2000000000\" y=\"0\"/></Entities></Map>"
                                                   << "spans";
     }

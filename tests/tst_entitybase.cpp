@@ -226,14 +226,15 @@ private slots:
         QCOMPARE(actual, expected);
     }
 
-    void missingImageGivesEmptyEntity()
+    void missingImageGivesAPlaceholder()
     {
         auto scratch = TestSupport::enterScratchWorkdir();
         Entity e(QStringLiteral("NoSuchThing"), KindEntity, QPoint(3, 4), true);
         QVERIFY(e.image.isNull());
         QCOMPARE(e.size(), QSize(0, 0));
         QCOMPARE(e.snapStep, QSize(0, 0));
-        // Tiled painting with a zero step must terminate and draw nothing but the frame.
+        // No tiles with a zero step: the placeholder fills the whole size,
+        // under the selection frame.
         e.setSize(100, 100);
         e.setSelected(true);
         QImage target(200, 200, QImage::Format_ARGB32);
@@ -242,7 +243,13 @@ private slots:
         e.paint(&painter);
         painter.end();
         QCOMPARE(QColor(target.pixel(3, 4)), QColor(0, 0, 150));
-        QCOMPARE(QColor(target.pixel(50, 50)), QColor(Qt::white));
+        QVERIFY(QColor(target.pixel(95, 95)) != QColor(Qt::white));
+        QCOMPARE(QColor(target.pixel(110, 110)), QColor(Qt::white));
+        // One that cannot be resized keeps a size to be seen and clicked, which
+        // the file's frame does not count.
+        Entity fixed(QStringLiteral("NoSuchThing"), KindEntity, QPoint(3, 4), false);
+        QCOMPARE(fixed.size(), QSize(Entity::PlaceholderSide, Entity::PlaceholderSide));
+        QCOMPARE(fixed.sizeInFile(), QSize(0, 0));
     }
 
     void imagesAreSharedBetweenEntities()

@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(picture.pixelColor(57, 10), QColor(Qt::white));
     }
 
-    void boxWithoutSheetShowsOnlyItsFrame()
+    void boxWithoutSheetShowsAPlaceholder()
     {
         BoxEntity box(QStringLiteral("RedBox"), false); // no redbox.png
         box.setSelected(true);
@@ -280,7 +280,8 @@ private slots:
         painter.end();
         QCOMPARE(box.size(), QSize(64, 64));
         QCOMPARE(picture.pixelColor(20, 50), frameBlue);
-        QCOMPARE(picture.pixelColor(50, 50), QColor(Qt::white));
+        QVERIFY(picture.pixelColor(78, 78) != QColor(Qt::white));
+        QCOMPARE(picture.pixelColor(100, 100), QColor(Qt::white));
     }
 
     void selectedMovingBoxShowsItsPath_data()

@@ -79,7 +79,7 @@ QStringList describeCanvas(Canvas* canvas)
 
 QString title(const QString& file)
 {
-    return QStringLiteral("Stage Crafter - ") + file;
+    return QStringLiteral("Stage Crafter - ") + (file.isEmpty() ? QStringLiteral("untitled") : file);
 }
 
 } // namespace

@@ -64,7 +64,7 @@ private slots:
     {
         auto scratch = TestSupport::enterScratchWorkdir();
         auto window = TestSupport::showMainWindow();
-        QCOMPARE(window->windowTitle(), QStringLiteral("Stage Crafter - "));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Stage Crafter - untitled"));
         QCOMPARE(window->size(), QSize(800, 600));
         QVERIFY2(!window->undoAction->isEnabled(), "Undo must start disabled");
         QVERIFY2(!window->redoAction->isEnabled(), "Redo must start disabled");

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QPointer>
 #include <QTest>
 #include <QTextEdit>
 
@@ -105,7 +106,7 @@ private slots:
         QVERIFY(form);
         auto* grid = qobject_cast<QGridLayout*>(form->layout());
         QVERIFY(grid);
-        QCOMPARE(labelAt(grid, 0, 0), QStringLiteral("Map name:"));
+        QCOMPARE(labelAt(grid, 0, 0), QStringLiteral("Pack name:"));
         QCOMPARE(grid->itemAtPosition(0, 1)->widget(), form->nameEdit);
         QCOMPARE(labelAt(grid, 1, 0), QStringLiteral("Author:"));
         QCOMPARE(grid->itemAtPosition(1, 1)->widget(), form->authorEdit);
@@ -184,23 +185,22 @@ private slots:
 
     void everyUseGetsAFreshForm()
     {
-        MapPackDialog* first = openForm();
+        QPointer<MapPackDialog> first = openForm();
         QVERIFY(first);
         QTest::keyClicks(first->nameEdit, QStringLiteral("First pack"));
         QTest::keyClick(first->pointsEdit, Qt::Key_Backspace);
         clickBox(first->unlockedBox);
         QVERIFY(first->unlockedBox->isChecked());
         QTest::mouseClick(first->okButton, Qt::LeftButton);
+        // A closed form goes: forms do not pile up in the window.
+        QTRY_VERIFY(first.isNull());
 
         MapPackDialog* second = openForm();
         QVERIFY(second);
-        QVERIFY(second != first);
         QVERIFY(second->isVisible());
-        QVERIFY(!first->isVisible());
         QCOMPARE(second->nameEdit->text(), QString());
         QCOMPARE(second->pointsEdit->text(), QStringLiteral("100"));
         QVERIFY(!second->unlockedBox->isChecked());
-        QCOMPARE(first->nameEdit->text(), QStringLiteral("First pack"));
     }
 };
 

@@ -130,8 +130,8 @@ private slots:
         const QString unplayable = fixture(QStringLiteral("tool_level.xml"));
         const QStringList unplayableLines = {
             unplayable + QStringLiteral(": problem: No creature is the leader (\"leader\" = \"1\"): the game has none to follow"),
-            unplayable + QStringLiteral(": problem: Box at 400, 3424 lies exactly on another Box of the same size"),
-            unplayable + QStringLiteral(": problem: Switch at 200, 3424 has no targets: it opens or moves nothing"),
+            unplayable + QStringLiteral(": problem: Box at 400, -96 lies exactly on another Box of the same size"),
+            unplayable + QStringLiteral(": problem: Switch at 200, -96 has no targets: it opens or moves nothing"),
         };
         QTest::newRow("level: a playable level")
             << QStringList({QStringLiteral("check"), QStringLiteral("--level"), map})
@@ -298,9 +298,9 @@ private slots:
 
         const QImage picture(out);
         QVERIFY(!picture.isNull());
-        // Content spans x 0..512 and y 3350..3650 on the canvas (water from
-        // 3634), plus 32 units all round.
-        QCOMPARE(picture.size(), QSize(qRound(576 * factor), qRound(364 * factor)));
+        // Content spans x 0..514 (the portal's exit ends there) and y
+        // 3350..3650 on the canvas (water from 3634), plus 32 units all round.
+        QCOMPARE(picture.size(), QSize(qRound(578 * factor), qRound(364 * factor)));
         auto at = [&](int x, int y) { return picture.pixelColor(qRound(x * factor), qRound(y * factor)); };
         QCOMPARE(at(2, 2), QColor(Qt::white)); // the margin, above everything
         QCOMPARE(at(570, 10), QColor(Qt::white));
@@ -308,6 +308,10 @@ private slots:
         const QColor water = at(2, 360);
         QVERIFY2(qAbs(water.red() - 191) <= 2 && qAbs(water.green() - 206) <= 2 && water.blue() == 255,
                  qPrintable(water.name()));
+        // The portal's exit, file x 450 to 514 and y -200 on, shows whole,
+        // up to its right edge.
+        const QColor exit = at(32 + 450 + 58, 132 + 32);
+        QVERIFY2(exit != QColor(Qt::white), qPrintable(exit.name()));
         // The long box at canvas y 3618 to 3650, above the water line.
         const QColor box = at(288, 3618 - 3318 + 8);
         QVERIFY2(box != QColor(Qt::white), qPrintable(box.name()));

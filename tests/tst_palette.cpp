@@ -477,9 +477,11 @@ private slots:
     void paletteSizeHintComesFromItsLayout()
     {
         ToolBox box(nullptr, KindEntity);
+        const QRect arranged = box.layout->geometry();
         const QSize hint = box.sizeHint();
         QCOMPARE(hint, box.layout->sizeHint());
-        QCOMPARE(box.layout->geometry().size(), hint);
+        // Asking arranges nothing: the entries stay where the box's width put them.
+        QCOMPARE(box.layout->geometry(), arranged);
         // The widest and the tallest icon, each with the margins on both sides.
         int widest = 0;
         int tallest = 0;

@@ -31,7 +31,7 @@ QRect boundsOf(const QVector<Entity*>& entries)
 
 } // namespace
 
-bool MainWindow::copySelection()
+bool MainWindow::copySelection(const QString& done)
 {
     const MapFragment::Written written = MapFragment::write(document);
     if (written.objects == 0) {
@@ -42,7 +42,7 @@ bool MainWindow::copySelection()
     data->setData(MapFragment::MimeType, written.text);
     data->setText(QString::fromUtf8(written.text));
     QApplication::clipboard()->setMimeData(data);
-    QString status = QStringLiteral("Copied %1").arg(objectsText(written.objects));
+    QString status = QStringLiteral("%1 %2").arg(done, objectsText(written.objects));
     if (written.linksLeftOut > 0)
         status += QStringLiteral("; %1 to objects outside the copy left out")
                       .arg(written.linksLeftOut == 1 ? QStringLiteral("1 link")
@@ -55,7 +55,7 @@ void MainWindow::onCopy()
 {
     if (canvas->gestureInProgress())
         return;
-    copySelection();
+    copySelection(QStringLiteral("Copied"));
 }
 
 void MainWindow::onCut()
@@ -64,7 +64,7 @@ void MainWindow::onCut()
         canvas->abandonGesture();
         return;
     }
-    if (!copySelection())
+    if (!copySelection(QStringLiteral("Cut")))
         return;
     auto* command = new CommandDeleteEntity(&document, document.selection);
     command->verb = QStringLiteral("Cut");
@@ -113,11 +113,13 @@ void MainWindow::pasteFragment(const QByteArray& text, const QString& verb, std:
         return;
     }
     // Centred under the pointer, or one grid step right and down of where
-    // the objects were; on the grid when it is used.
+    // the objects were; on the grid when it is used. The text has them at
+    // the numbers of a file, which this map's file offset turns into its own.
     const QRect bounds = boundsOf(entries);
+    const QPoint offset = document.fileOffset();
     const int step = canvas->gridSize();
-    qint64 left = bounds.left() + qint64(step);
-    qint64 top = bounds.top() + qint64(step);
+    qint64 left = bounds.left() - qint64(offset.x()) + step;
+    qint64 top = bounds.top() - qint64(offset.y()) + step;
     if (pointer) {
         left = pointer->x() - qint64(bounds.width()) / 2;
         top = pointer->y() - qint64(bounds.height()) / 2;

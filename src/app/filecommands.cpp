@@ -88,6 +88,7 @@ void MainWindow::newMap()
     markClean();
     // A new map starts where the editor starts: at the map's origin.
     canvas->showContent();
+    refreshLevelCheck();
     updateUndoRedo();
     document.freeClearedEntities();
 }
@@ -194,6 +195,7 @@ bool MainWindow::saveToFile(const QString& fileName, bool updateCurrent)
         return false;
     }
     if (updateCurrent) {
+        document.keepSavedFileOffset();
         setCurrentFile(fileName);
         markClean();
     }
@@ -215,6 +217,7 @@ bool MainWindow::loadFromFile(const QString& fileName)
     document.freeClearedEntities();
     setCurrentFile(fileName);
     markClean();
+    refreshLevelCheck();
     updateUndoRedo();
     return true;
 }
@@ -230,7 +233,8 @@ void MainWindow::setCurrentFile(const QString& fileName)
 
 void MainWindow::updateTitle()
 {
-    QString title = QCoreApplication::translate("window_title", "Stage Crafter") + QStringLiteral(" - ") + currentFile;
+    QString title = QCoreApplication::translate("window_title", "Stage Crafter") + QStringLiteral(" - ")
+                    + (currentFile.isEmpty() ? QStringLiteral("untitled") : currentFile);
     if (isModified())
         title += QStringLiteral(" *");
     setWindowTitle(title);
@@ -289,7 +293,17 @@ void MainWindow::onCheckLevel()
     levelCheckDock->show();
     levelCheckDock->raise();
     showStatus(problems.isEmpty() ? QStringLiteral("The level has no problems")
-                                  : QStringLiteral("The level has %1 problem(s)").arg(problems.size()));
+                                  : problems.size() == 1 ? QStringLiteral("The level has 1 problem")
+                                                         : QStringLiteral("The level has %1 problems").arg(problems.size()));
+}
+
+void MainWindow::refreshLevelCheck()
+{
+    // The lines spoke of the map that went: one in sight checks the new map,
+    // one out of sight forgets them.
+    if (!levelCheckDock)
+        return;
+    levelCheckDock->setProblems(levelCheckDock->isVisible() ? LevelCheck::run(document) : QVector<LevelProblem>());
 }
 
 void MainWindow::showLevelProblem(const QString& text)

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -130,6 +131,8 @@ void MainWindow::createActions()
     bind(testAction, &MainWindow::onTest);
     bind(checkLevelAction, &MainWindow::onCheckLevel);
     bind(mapPackAction, &MainWindow::onMapPack);
+    bind(uploadMapAction, &MainWindow::onUploadMap);
+    bind(uploadMapPackAction, &MainWindow::onUploadMapPack);
     bind(quitAction, &MainWindow::onQuit);
     bind(undoAction, &MainWindow::onUndo);
     bind(redoAction, &MainWindow::onRedo);
@@ -162,44 +165,49 @@ void MainWindow::createActions()
     bind(aboutAction, &MainWindow::onAbout);
 }
 
-void MainWindow::setShortcuts()
+void MainWindow::setShortcuts(const KeyBindings& bindings)
 {
     // The menus show the keys their entries answer to. The canvas answers the
     // same keys itself when an entry is disabled or the key reaches it first.
-    // Ctrl+T and F1 stand in their entries' texts already.
+    // Ctrl+T and F1 stand in their entries' texts already. A key goes to the
+    // first entry here that asks for it: the platform's bindings may give one
+    // key to two entries (X11's Delete includes Ctrl+D, Duplicate's key), and
+    // Qt then runs neither.
     const QList<QPair<QAction*, QList<QKeySequence>>> keys = {
-        {newAction, QKeySequence::keyBindings(QKeySequence::New)},
-        {openAction, QKeySequence::keyBindings(QKeySequence::Open)},
-        {saveAction, QKeySequence::keyBindings(QKeySequence::Save)},
-        {saveAsAction, QKeySequence::keyBindings(QKeySequence::SaveAs)
+        {newAction, bindings(QKeySequence::New)},
+        {openAction, bindings(QKeySequence::Open)},
+        {saveAction, bindings(QKeySequence::Save)},
+        {saveAsAction, bindings(QKeySequence::SaveAs)
                            + QList<QKeySequence>{QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_S)}},
         {testAction, {QKeySequence(Qt::CTRL + Qt::Key_T)}},
         {checkLevelAction, {QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_T)}},
-        {quitAction, QKeySequence::keyBindings(QKeySequence::Quit) + QList<QKeySequence>{QKeySequence(Qt::CTRL + Qt::Key_Q)}},
-        {undoAction, QKeySequence::keyBindings(QKeySequence::Undo)},
+        {quitAction, bindings(QKeySequence::Quit) + QList<QKeySequence>{QKeySequence(Qt::CTRL + Qt::Key_Q)}},
+        {undoAction, bindings(QKeySequence::Undo)},
         // Both customs of redoing, whatever the platform's own binding is.
-        {redoAction, QKeySequence::keyBindings(QKeySequence::Redo)
-                         + QList<QKeySequence>{QKeySequence(Qt::CTRL + Qt::Key_Y),
-                                               QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z)}},
-        {copyAction, QKeySequence::keyBindings(QKeySequence::Copy)},
-        {cutAction, QKeySequence::keyBindings(QKeySequence::Cut)},
-        {pasteAction, QKeySequence::keyBindings(QKeySequence::Paste)},
+        {redoAction, QList<QKeySequence>{QKeySequence(Qt::CTRL + Qt::Key_Y), QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z)}
+                         + bindings(QKeySequence::Redo)},
+        {copyAction, bindings(QKeySequence::Copy)},
+        {cutAction, bindings(QKeySequence::Cut)},
+        {pasteAction, bindings(QKeySequence::Paste)},
         {duplicateAction, {QKeySequence(Qt::CTRL + Qt::Key_D)}},
-        {deleteAction, QKeySequence::keyBindings(QKeySequence::Delete)},
-        {helpAction, QKeySequence::keyBindings(QKeySequence::HelpContents)},
-        {zoomInAction, QKeySequence::keyBindings(QKeySequence::ZoomIn)
+        {deleteAction, bindings(QKeySequence::Delete)},
+        {helpAction, bindings(QKeySequence::HelpContents)},
+        {zoomInAction, bindings(QKeySequence::ZoomIn)
                            + QList<QKeySequence>{QKeySequence(Qt::CTRL + Qt::Key_Equal)}},
-        {zoomOutAction, QKeySequence::keyBindings(QKeySequence::ZoomOut)},
+        {zoomOutAction, bindings(QKeySequence::ZoomOut)},
         {actualSizeAction, {QKeySequence(Qt::CTRL + Qt::Key_0)}},
         {fitMapAction, {QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_0)}},
     };
+    QList<QKeySequence> taken;
     for (const auto& [action, sequences] : keys) {
-        QList<QKeySequence> distinct;
+        QList<QKeySequence> own;
         for (const QKeySequence& sequence : sequences) {
-            if (!sequence.isEmpty() && !distinct.contains(sequence))
-                distinct.append(sequence);
+            if (!sequence.isEmpty() && !taken.contains(sequence)) {
+                own.append(sequence);
+                taken.append(sequence);
+            }
         }
-        action->setShortcuts(distinct);
+        action->setShortcuts(own);
     }
 }
 
@@ -341,37 +349,29 @@ void MainWindow::showEditMenu(QPoint globalPos)
 
 bool MainWindow::handleWindowKey(const QKeyEvent* event)
 {
-    struct WindowKey {
-        QKeySequence::StandardKey key;
-        void (MainWindow::*slot)();
+    // The entries' own keys, as setShortcuts shared them out, so that a key
+    // means the same here as in the menus.
+    const QKeySequence pressed(event->key()
+                              | int(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier
+                                                          | Qt::MetaModifier)));
+    const QPair<QAction*, void (MainWindow::*)()> windowKeys[] = {
+        {undoAction, &MainWindow::onUndo},
+        {redoAction, &MainWindow::onRedo},
+        {copyAction, &MainWindow::onCopy},
+        {cutAction, &MainWindow::onCut},
+        {pasteAction, &MainWindow::onPaste},
+        {duplicateAction, &MainWindow::onDuplicate},
+        {deleteAction, &MainWindow::onDelete},
+        {newAction, &MainWindow::newMap},
+        {openAction, qOverload<>(&MainWindow::openMap)},
+        {saveAction, &MainWindow::saveMap},
+        {saveAsAction, &MainWindow::saveMapAs},
+        {helpAction, &MainWindow::onHelp},
+        {quitAction, &MainWindow::onQuit},
     };
-    // Both customs of redoing, whatever the platform's own binding is, and
-    // Duplicate, which has no standard key.
-    const int combination = event->key() | int(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
-    if (combination == (Qt::Key_Y | Qt::ControlModifier) || combination == (Qt::Key_Z | Qt::ControlModifier | Qt::ShiftModifier)) {
-        onRedo();
-        return true;
-    }
-    if (combination == (Qt::Key_D | Qt::ControlModifier)) {
-        onDuplicate();
-        return true;
-    }
-    static const WindowKey windowKeys[] = {
-        {QKeySequence::Undo, &MainWindow::onUndo},
-        {QKeySequence::Redo, &MainWindow::onRedo},
-        {QKeySequence::Copy, &MainWindow::onCopy},
-        {QKeySequence::Cut, &MainWindow::onCut},
-        {QKeySequence::Paste, &MainWindow::onPaste},
-        {QKeySequence::New, &MainWindow::newMap},
-        {QKeySequence::Open, qOverload<>(&MainWindow::openMap)},
-        {QKeySequence::Save, &MainWindow::saveMap},
-        {QKeySequence::SaveAs, &MainWindow::saveMapAs},
-        {QKeySequence::HelpContents, &MainWindow::onHelp},
-        {QKeySequence::Quit, &MainWindow::onQuit},
-    };
-    for (const WindowKey& windowKey : windowKeys) {
-        if (event->matches(windowKey.key)) {
-            (this->*windowKey.slot)();
+    for (const auto& [action, slot] : windowKeys) {
+        if (action->shortcuts().contains(pressed)) {
+            (this->*slot)();
             return true;
         }
     }
@@ -427,9 +427,13 @@ void MainWindow::clearPaletteSelection()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // The viewport never scrolls by the wheel: the canvas zooms with it instead.
-    if (scrollArea && watched == scrollArea->viewport() && event->type() == QEvent::Wheel)
+    // The viewport never scrolls by the wheel: the canvas zooms with it
+    // instead, also where a small map leaves a margin around the canvas.
+    if (scrollArea && watched == scrollArea->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        canvas->zoomByWheel(wheel->angleDelta().y(), wheel->position());
         return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

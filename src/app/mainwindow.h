@@ -6,6 +6,7 @@
 #include "recoverycopy.h"
 #include "undohistory.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStringList>
@@ -80,6 +81,11 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Gives the entries their keys from the platform's bindings (a stand-in
+    // may give another platform's), each key to one entry only.
+    using KeyBindings = std::function<QList<QKeySequence>(QKeySequence::StandardKey)>;
+    void setShortcuts(const KeyBindings& bindings = QKeySequence::keyBindings);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -102,6 +108,8 @@ public slots:
     void onPaste();
     void onDuplicate();
     void onMapPack();
+    void onUploadMap();
+    void onUploadMapPack();
     void onAbout();
     void onWebsite();
     void onShowGrid();
@@ -193,10 +201,12 @@ private:
     void markClean();
     void createMapPropertiesDialog();
     void updateTitle();
+    void refreshLevelCheck();
     void reorder(QAction* action, bool (MapDocument::*move)());
     void reportFileError(const QString& text);
-    // Clipboard (editcommands.cpp). copySelection is false when nothing was copied.
-    bool copySelection();
+    // Clipboard (editcommands.cpp). copySelection is false when nothing was
+    // copied; the status bar says what was done ("Copied", "Cut").
+    bool copySelection(const QString& done);
     // Reads text as a fragment and puts it in the map as one step named verb:
     // centred under pointer when given, else one grid step right and down.
     void pasteFragment(const QByteArray& text, const QString& verb, std::optional<QPoint> pointer);
@@ -205,7 +215,6 @@ private:
     void createDocks();
     ToolBox* frontToolBox();
     QAction* makeAction(const QString& text);
-    void setShortcuts();
 
     // The remaining actions, reached only through menus and connections.
     QAction* newAction = nullptr;

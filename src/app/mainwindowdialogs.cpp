@@ -45,5 +45,19 @@ void MainWindow::onMapPack()
 {
     // A fresh form every time: the form stores nothing, so nothing carries over.
     auto* dialog = new MapPackDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this] {
+        showStatus(QStringLiteral("The map pack was not saved: map packs are not stored yet"));
+    });
     dialog->show();
+}
+
+void MainWindow::onUploadMap()
+{
+    showStatus(QStringLiteral("The map was not uploaded: no upload service is configured"));
+}
+
+void MainWindow::onUploadMapPack()
+{
+    showStatus(QStringLiteral("The map pack was not uploaded: no upload service is configured, and map packs are not stored yet"));
 }

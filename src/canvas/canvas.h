@@ -8,6 +8,7 @@
 #include "tilecache.h"
 
 #include <QBrush>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLinkedList>
 #include <QPen>
@@ -62,6 +63,9 @@ public:
     // Zooms to factor (within the limits) keeping the map point under anchor,
     // a point of the parent widget, where it was.
     void zoomTo(double factor, QPointF anchor);
+    // The wheel turned by angle (eighths of a degree) with the pointer at
+    // viewportPoint, over the canvas or the margin around it.
+    void zoomByWheel(int angle, QPointF viewportPoint);
     // A step up or down the list of usual zooms, about the view's centre.
     void zoomIn();
     void zoomOut();
@@ -196,9 +200,14 @@ public:
     CommandMoveEntities* pendingMove = nullptr; // owned until pushed
     CommandScaleEntity* pendingScale = nullptr; // owned until pushed
     QPoint mousePos;
-    // The nudge step a held arrow key's repeats extend; the history owns it,
-    // and it counts only while it is the last step done.
+    // The nudge step that a held arrow key's repeats, and presses of the same
+    // key within NudgePause, extend; the history owns it, and it counts only
+    // while it is the last step done and the selection is the one it moved.
     CommandMoveEntities* lastNudge = nullptr;
+    int lastNudgeKey = 0;
+    QVector<Entity*> lastNudgeSelection;
+    QElapsedTimer sinceLastNudge;
+    static constexpr int NudgePause = 500; // milliseconds
     // The last pointer position seen over the canvas, in pixels.
     std::optional<QPoint> pointerPixel;
     QRect rubberBand;

@@ -216,12 +216,15 @@ void Canvas::record(Command* command)
 
 void Canvas::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint pixel = roundHalfUp(event->localPos());
     const QPoint p = mapPoint(event->localPos());
     mousePos = p;
     pointerPixel = event->pos();
-    if (host)
-        host->showStatus(QStringLiteral("x=%1 y=%2").arg(pixel.x()).arg(pixel.y()));
+    // In the numbers of the map's file, not of this canvas, whose origin
+    // depends on where Open placed the map.
+    if (host) {
+        const QPoint shown = document_->toFile(p);
+        host->showStatus(QStringLiteral("x=%1 y=%2").arg(shown.x()).arg(shown.y()));
+    }
 
     if (event->buttons() & Qt::LeftButton) {
         // The entities report what they changed; only the overlays are repainted from here.
@@ -456,22 +459,29 @@ void Canvas::finishPathPointDrag()
 
 void Canvas::wheelEvent(QWheelEvent* event)
 {
+    zoomByWheel(event->angleDelta().y(), event->position() + QPointF(pos()));
+}
+
+void Canvas::zoomByWheel(int angle, QPointF viewportPoint)
+{
     // Four notches double or halve the zoom, about the map point under the pointer.
-    const double notches = event->angleDelta().y() / 120.0;
+    const double notches = angle / 120.0;
     if (notches == 0)
         return;
-    zoomTo(scale() * std::pow(2.0, notches / 4), event->position() + QPointF(pos()));
+    zoomTo(scale() * std::pow(2.0, notches / 4), viewportPoint);
 }
 
 void Canvas::keyPressEvent(QKeyEvent* event)
 {
-    // Tested in this order; the first standard key that matches acts.
-    if (event->matches(QKeySequence::Delete)) {
+    // Tested in this order; the first key that matches acts. The window
+    // shares its keys out among its entries, Delete among them.
+    if (host) {
+        if (host->handleWindowKey(event))
+            return;
+    } else if (event->matches(QKeySequence::Delete)) {
         deleteSelection();
         return;
     }
-    if (host && host->handleWindowKey(event))
-        return;
     if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
         return;
@@ -509,15 +519,22 @@ void Canvas::nudge(QKeyEvent* event)
     // One map unit, or a grid step with Shift.
     if (event->modifiers() & Qt::ShiftModifier)
         step *= gridSize_;
-    // A held key's repeats go on with the step its first press made.
+    // A held key's repeats go on with the step its first press made. X11
+    // does not always mark them as repeats, so a press of the same key soon
+    // after the last one goes on with it too.
     const QLinkedList<Command*>& done = document_->history.undoStack;
     auto* last = done.isEmpty() ? nullptr : dynamic_cast<CommandMoveEntities*>(done.last());
-    const bool repeats = event->isAutoRepeat() && last && last == lastNudge;
+    const bool soon = sinceLastNudge.isValid() && sinceLastNudge.elapsed() < NudgePause;
+    const bool repeats = last && last == lastNudge && event->key() == lastNudgeKey && (event->isAutoRepeat() || soon)
+                         && selection == lastNudgeSelection;
     CommandMoveEntities* command = repeats ? last : new CommandMoveEntities(document_, selection);
     command->verb = QStringLiteral("Nudge");
     for (CommandMoveEntities::Move& m : command->moves)
         m.newPosition = QPoint(MapMath::add(m.newPosition.x(), step.x()), MapMath::add(m.newPosition.y(), step.y()));
     lastNudge = command;
+    lastNudgeKey = event->key();
+    lastNudgeSelection = selection;
+    sinceLastNudge.start();
     if (repeats)
         command->redo();
     else

@@ -6,7 +6,6 @@
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>
-#include <QTextStream>
 #include <cmath>
 
 namespace {
@@ -123,10 +122,8 @@ void Canvas::setZoom(double factor)
         if (e->watcher == static_cast<EntityWatcher*>(this))
             entityChanged(e);
     }
-    QString text;
-    QTextStream(&text) << "scale=" << scale();
     if (host)
-        host->showStatus(text);
+        host->showStatus(QStringLiteral("Zoom %1%").arg(qRound(scale() * 100)));
 }
 
 void Canvas::zoomTo(double factor, QPointF anchor)

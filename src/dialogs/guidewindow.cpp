@@ -1,6 +1,8 @@
 #include "guidewindow.h"
 
 #include <QFile>
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -22,6 +24,24 @@ GuideWindow::GuideWindow(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(text);
     resize(640, 720);
+    // A window of its own, closed the way a reader closes one (Escape, which
+    // the text leaves alone, reaches keyPressEvent).
+    QList<QKeySequence> closing{QKeySequence(Qt::CTRL + Qt::Key_W)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
+        if (!closing.contains(key))
+            closing.append(key);
+    }
+    for (const QKeySequence& key : qAsConst(closing))
+        connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
+}
+
+void GuideWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString GuideWindow::guideText()

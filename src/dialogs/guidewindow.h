@@ -17,6 +17,9 @@ public:
     // The guide's Markdown source, as shipped.
     static QString guideText();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QTextBrowser* text = nullptr; // child
 };

@@ -13,7 +13,7 @@
 MapPackDialog::MapPackDialog(QWidget* parent)
     : QDialog(parent)
 {
-    nameLabel = new QLabel(QStringLiteral("Map name:"), this);
+    nameLabel = new QLabel(QStringLiteral("Pack name:"), this);
     authorLabel = new QLabel(QStringLiteral("Author:"), this);
     difficultyLabel = new QLabel(QStringLiteral("Difficulty:"), this);
     descriptionLabel = new QLabel(QStringLiteral("Description:"), this);

@@ -61,8 +61,8 @@ void ToolBox::filter(const QString& text)
 
 QSize ToolBox::sizeHint() const
 {
-    const QRect current = layout->geometry();
-    layout->setGeometry(QRect(current.topLeft(), layout->sizeHint()));
+    // Asking must not arrange the entries: they stay where the box's own
+    // width put them.
     return layout->sizeHint();
 }
 

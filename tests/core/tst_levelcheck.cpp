@@ -91,8 +91,8 @@ private slots:
             }
             QVERIFY(problem.object);
             QCOMPARE(problem.object->typeName(), type);
-            // The line names the object where the canvas shows it.
-            QCOMPARE(problem.text, LevelCheck::nameOf(problem.object) + ending);
+            // The line names the object where the file has it.
+            QCOMPARE(problem.text, LevelCheck::nameOf(document, problem.object) + ending);
             QVERIFY(document.contains(MapDocument::listedEntry(problem.object))
                     || MapDocument::linkedSwitch(problem.object));
             // What a view selects: the object's own entry, or its stand-in as a switch's target.
@@ -112,8 +112,8 @@ private slots:
         const QVector<LevelProblem> found = LevelCheck::run(document);
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().object->attributes.value(QStringLiteral("seed")), QStringLiteral("2"));
-        QCOMPARE(LevelCheck::nameOf(found.first().object),
-                 QStringLiteral("Box at 0, %1").arg(found.first().object->pos().y()));
+        // At the numbers of the file, wherever Open placed the map.
+        QCOMPARE(LevelCheck::nameOf(document, found.first().object), QStringLiteral("Box at 0, 0"));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "mapformat.h"
 
+#include "areaconstraintentity.h"
 #include "boxentity.h"
 #include "dummyentity.h"
 #include "entity.h"
@@ -12,6 +13,7 @@
 #include "mapdocument.h"
 #include "mapmath.h"
 #include "maprenderer.h"
+#include "portalentity.h"
 
 #include <QCommandLineParser>
 #include <QDomDocument>
@@ -227,15 +229,26 @@ MapFormat::Extent contentSpan(const MapDocument& map)
     MapFormat::Extent span;
     bool first = true;
     for (Entity* e : map.entities) {
-        const QPoint p = e->pos();
-        const QSize s = e->size();
-        const qint64 right = qint64(p.x()) + qMax(0, s.width());
-        const qint64 bottom = qint64(p.y()) + qMax(0, s.height());
-        span.left = first ? p.x() : qMin<qint64>(span.left, p.x());
-        span.top = first ? p.y() : qMin<qint64>(span.top, p.y());
-        span.right = first ? right : qMax(span.right, right);
-        span.bottom = first ? bottom : qMax(span.bottom, bottom);
-        first = false;
+        // A portal's exit and a constraint's area are listed through their
+        // first half, but lie wherever they were put.
+        Entity* other = nullptr;
+        if (auto* portal = dynamic_cast<PortalEntity*>(e))
+            other = portal->partner();
+        else if (auto* area = dynamic_cast<AreaConstraintEntity*>(e))
+            other = area->partner();
+        for (Entity* part : {e, other}) {
+            if (!part)
+                continue;
+            const QPoint p = part->pos();
+            const QSize s = part->size();
+            const qint64 right = qint64(p.x()) + qMax(0, s.width());
+            const qint64 bottom = qint64(p.y()) + qMax(0, s.height());
+            span.left = first ? p.x() : qMin<qint64>(span.left, p.x());
+            span.top = first ? p.y() : qMin<qint64>(span.top, p.y());
+            span.right = first ? right : qMax(span.right, right);
+            span.bottom = first ? bottom : qMax(span.bottom, bottom);
+            first = false;
+        }
     }
     if (map.hasWater) {
         // The band starts at the water surface; show where it begins.

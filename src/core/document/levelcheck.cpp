@@ -47,7 +47,7 @@ uint qHash(const Place& place, uint seed = 0)
     return ::qHash(place.type, seed) ^ ::qHash(place.pos.x() * 31 + place.pos.y(), seed) ^ ::qHash(place.size.width(), seed);
 }
 
-void checkCreatures(const QVector<Listed>& objects, QVector<LevelProblem>& problems)
+void checkCreatures(const MapDocument& map, const QVector<Listed>& objects, QVector<LevelProblem>& problems)
 {
     int creatures = 0;
     QVector<Entity*> leaders;
@@ -69,23 +69,23 @@ void checkCreatures(const QVector<Listed>& objects, QVector<LevelProblem>& probl
     // Creatures are never linked: each is its own entry.
     for (int i = 1; i < leaders.size(); ++i)
         problems.append({leaders.at(i), QStringLiteral("%1 is a second leader: the game follows only one")
-                                            .arg(LevelCheck::nameOf(leaders.at(i))), leaders.at(i)});
+                                            .arg(LevelCheck::nameOf(map, leaders.at(i))), leaders.at(i)});
 }
 
-void checkObject(const Listed& listed, QVector<LevelProblem>& problems)
+void checkObject(const MapDocument& map, const Listed& listed, QVector<LevelProblem>& problems)
 {
     Entity* e = listed.object;
     auto report = [&](const QString& text) { problems.append({e, text, listed.entry}); };
     if (auto* sw = dynamic_cast<SwitchEntity*>(e); sw && sw->targets.isEmpty()) {
-        report(QStringLiteral("%1 has no targets: it opens or moves nothing").arg(LevelCheck::nameOf(e)));
+        report(QStringLiteral("%1 has no targets: it opens or moves nothing").arg(LevelCheck::nameOf(map, e)));
     } else if (auto* portal = dynamic_cast<PortalEntity*>(e); portal && portal->partner() && !portal->isSecondary
                && portal->pos() == portal->partner()->pos()) {
-        report(QStringLiteral("%1 leads to where it starts: both ends are the same point").arg(LevelCheck::nameOf(e)));
+        report(QStringLiteral("%1 leads to where it starts: both ends are the same point").arg(LevelCheck::nameOf(map, e)));
     } else if (auto* area = dynamic_cast<AreaConstraintEntity*>(e); area && area->partner() && !area->isSecondary) {
         const QSize size = area->partner()->size();
         if (size.width() <= 0 || size.height() <= 0)
             report(QStringLiteral("%1 constrains an area %2 by %3: nothing fits in it")
-                       .arg(LevelCheck::nameOf(e))
+                       .arg(LevelCheck::nameOf(map, e))
                        .arg(size.width())
                        .arg(size.height()));
     }
@@ -93,9 +93,10 @@ void checkObject(const Listed& listed, QVector<LevelProblem>& problems)
 
 } // namespace
 
-QString LevelCheck::nameOf(Entity* object)
+QString LevelCheck::nameOf(const MapDocument& map, Entity* object)
 {
-    return QStringLiteral("%1 at %2, %3").arg(object->typeName()).arg(object->pos().x()).arg(object->pos().y());
+    const QPoint at = map.toFile(object->pos());
+    return QStringLiteral("%1 at %2, %3").arg(object->typeName()).arg(at.x()).arg(at.y());
 }
 
 // Only what the file itself shows to be broken is a problem. Considered and
@@ -106,16 +107,16 @@ QVector<LevelProblem> LevelCheck::run(const MapDocument& map)
 {
     QVector<LevelProblem> problems;
     const QVector<Listed> objects = objectsOf(map);
-    checkCreatures(objects, problems);
+    checkCreatures(map, objects, problems);
     QHash<Place, Entity*> seen;
     for (const Listed& listed : objects) {
-        checkObject(listed, problems);
+        checkObject(map, listed, problems);
         // The same object twice in one place is what a paste repeated by
         // mistake leaves: the later one hides the earlier.
         Entity* e = listed.object;
         const Place place{e->typeName(), e->pos(), e->size()};
         if (Entity* first = seen.value(place)) {
-            problems.append({e, QStringLiteral("%1 lies exactly on another %2 of the same size").arg(nameOf(e), first->typeName()),
+            problems.append({e, QStringLiteral("%1 lies exactly on another %2 of the same size").arg(nameOf(map, e), first->typeName()),
                              listed.entry});
         } else {
             seen.insert(place, e);

@@ -22,6 +22,7 @@ class LevelCheck
 {
 public:
     static QVector<LevelProblem> run(const MapDocument& map);
-    // "Switch at 200, 604": the type and where the object is on the canvas.
-    static QString nameOf(Entity* object);
+    // "Switch at 200, -604": the type and where the object is, in the
+    // numbers of the map's file.
+    static QString nameOf(const MapDocument& map, Entity* object);
 };

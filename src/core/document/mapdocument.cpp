@@ -83,6 +83,7 @@ void insertAt(QLinkedList<Entity*>& list, int index, Entity* e)
 MapDocument::MapDocument()
     : properties_(newMapProperties())
 {
+    keepSavedFileOffset();
 }
 
 MapDocument::~MapDocument()
@@ -414,7 +415,35 @@ void MapDocument::newMap()
 {
     clearMap();
     properties_ = newMapProperties();
+    keepSavedFileOffset();
     markClean();
+}
+
+QPoint MapDocument::toFile(QPoint p) const
+{
+    return QPoint(MapMath::clampToInt(p.x() + fileDx), MapMath::clampToInt(p.y() + fileDy));
+}
+
+QPoint MapDocument::fromFile(QPoint p) const
+{
+    return QPoint(MapMath::clampToInt(p.x() - fileDx), MapMath::clampToInt(p.y() - fileDy));
+}
+
+QPoint MapDocument::fileOffset() const
+{
+    return QPoint(MapMath::clampToInt(fileDx), MapMath::clampToInt(fileDy));
+}
+
+void MapDocument::setFileOffset(qint64 dx, qint64 dy)
+{
+    fileDx = dx;
+    fileDy = dy;
+}
+
+void MapDocument::keepSavedFileOffset()
+{
+    const MapFormat::Shift shift = savedShift();
+    setFileOffset(shift.dx, shift.dy);
 }
 
 void MapDocument::growToShow(qint64 right, qint64 bottom)

@@ -144,6 +144,18 @@ public:
     // the content), within a limit; clearMap gives it its earlier size back.
     void growToShow(qint64 right, qint64 bottom);
 
+    // Where the document's coordinates stand in the map's file: a file
+    // coordinate is the document's plus this offset, the numbers Save writes.
+    // Open and New set it, and so does each Save (keepSavedFileOffset);
+    // editing leaves it alone, so that the numbers shown to a designer stay
+    // put while the lowest object moves.
+    QPoint toFile(QPoint p) const;
+    QPoint fromFile(QPoint p) const;
+    QPoint fileOffset() const;
+    void setFileOffset(qint64 dx, qint64 dy);
+    // Takes the offset that Save writes the map at now.
+    void keepSavedFileOffset();
+
     // Reads a map held as a DOM, as Open reads a file (MapFile::load reads
     // files without one); for callers that have a DOM already.
     void readMap(const QDomDocument& document);
@@ -158,6 +170,8 @@ public:
     // What the file holds, without the sections: root's attributes, and in
     // shift what the sections' coordinates move by.
     void writeMapRoot(XmlElement& root, MapFormat::Shift& shift) const;
+    // What writeMapRoot gives as shift.
+    MapFormat::Shift savedShift() const;
     // What each section of the file holds, in file order: the listed objects
     // of its kind, with a target whose switch is out of the map in place of
     // its stand-in.
@@ -232,4 +246,6 @@ private:
     // The layout size before a map too large for it made it grow; invalid
     // while it has not grown.
     QSize sizeBeforeGrowth;
+    qint64 fileDx = 0;
+    qint64 fileDy = 0;
 };

@@ -118,7 +118,7 @@ BoxEntity::BoxEntity(const QString& typeName, bool invisible, int seed)
 
 void BoxEntity::paint(QPainter* painter)
 {
-    if (!image.isNull() && !paintReduced(painter))
+    if (!paintPlaceholder(painter) && !image.isNull() && !paintReduced(painter))
         paintPieces(painter, position.x(), position.y(), visibleMapArea(painter));
     paintHandles(painter);
     if (isSelected() && path)
@@ -215,7 +215,9 @@ void BoxEntity::paintPieces(QPainter* painter, qint64 x, qint64 y, const QRectF&
 
 void BoxEntity::addPaintedBounds(PaintedBounds& painted)
 {
-    if (!image.isNull()) {
+    if (pictureMissing()) {
+        painted.areas.append(rect());
+    } else if (!image.isNull()) {
         // Pieces start 16 before the far edges and the last ones may run a piece past them.
         const qint64 x = position.x();
         const qint64 y = position.y();

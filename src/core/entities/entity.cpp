@@ -6,6 +6,7 @@
 #include "maprenderer.h"
 #include "path.h"
 
+#include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPainter>
 #include <limits>
@@ -70,6 +71,10 @@ void Entity::init(const QString& typeName, int kind, QPoint position, bool resiz
     this->resizableHorizontally = resizableHorizontally;
     this->resizableVertically = resizableVertically;
     flippedVertically = false;
+    if (pictureMissing() && !resizable && !resizableHorizontally && !resizableVertically) {
+        setSize(PlaceholderSide, PlaceholderSide);
+        placeholderSized = true;
+    }
     // Not virtual here on purpose: subclasses are not constructed yet, and the
     // per-type defaults depend only on the name.
     Entity::setDefaultAttributes(typeName);
@@ -168,12 +173,50 @@ bool Entity::writesOwnAttribute(const QString&)
 void Entity::setSize(int w, int h)
 {
     size_ = QSize(w, h);
+    placeholderSized = false;
     updateHandles();
+}
+
+bool Entity::pictureMissing() const
+{
+    return image.isNull() && (kind_ == KindVontrel || kind_ == KindEntity || kind_ == KindImage);
+}
+
+bool Entity::paintPlaceholder(QPainter* painter)
+{
+    if (!pictureMissing())
+        return false;
+    const QRect box = rect();
+    if (box.isEmpty() || !mayShow(box))
+        return true;
+    // Filled, never stroked: a stroke's pixels depend on where a clip cuts
+    // it, and the canvas paints the same box under many clips.
+    static const QColor frame(160, 0, 160);
+    static const QColor fill(250, 215, 250);
+    const qreal scale = qMax<qreal>(painter->worldTransform().m11(), 1e-3);
+    const qreal line = qMin<qreal>(1.0 / scale, qMin(box.width(), box.height()) / 2.0);
+    const QRectF outer(box);
+    painter->fillRect(outer, frame);
+    painter->fillRect(outer.adjusted(line, line, -line, -line), fill);
+    // The name at full size and above: zoomed out it could not be read, and
+    // the view draws from tiles, where a shrunk glyph lands a pixel apart from
+    // where a paint of everything puts it. A map tool without a display has
+    // no fonts to draw it with.
+    if (scale >= 1.0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        painter->save();
+        painter->setPen(frame);
+        painter->setClipRect(box, Qt::IntersectClip);
+        painter->drawText(outer.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWrapAnywhere, typeName_);
+        painter->restore();
+    }
+    return true;
 }
 
 void Entity::paint(QPainter* painter)
 {
-    if (resizable || resizableHorizontally || resizableVertically) {
+    if (paintPlaceholder(painter)) {
+        // Nothing else to draw: the frame stands for the picture.
+    } else if (resizable || resizableHorizontally || resizableVertically) {
         const QImage picture = ImageCache::transformed(image, image.size(), false, flippedVertically, drawingOf(painter));
         // A zero step (no image) would never advance: draw a single tile instead.
         const int stepX = qMax(1, snapStep.width());
@@ -458,7 +501,9 @@ void Entity::addPictureBounds(PaintedBounds& painted)
 
 void Entity::addPaintedBounds(PaintedBounds& painted)
 {
-    if (!image.isNull() && (resizable || resizableHorizontally || resizableVertically)) {
+    if (pictureMissing()) {
+        painted.areas.append(rect());
+    } else if (!image.isNull() && (resizable || resizableHorizontally || resizableVertically)) {
         // The last tiles may reach a whole picture past the rectangle.
         const qint64 x = position.x();
         const qint64 y = position.y();

@@ -75,6 +75,12 @@ public:
     virtual void setPos(QPoint p);
     virtual void moveBy(int dx, int dy);
     virtual QSize size();
+    // The size the map file's frame counts: a placeholder's is none, as it
+    // was read.
+    QSize sizeInFile() { return placeholderSized ? QSize(0, 0) : size(); }
+    // The smallest side of a placeholder: an object whose picture is missing
+    // must still be seen, clicked and deleted.
+    static constexpr int PlaceholderSide = 32;
     virtual QRect rect();
     virtual void setSizeSnapped(int w, int h);
     virtual void setSize(int w, int h);
@@ -140,6 +146,9 @@ public:
     bool resizable = false;
     bool resizableHorizontally = false;
     bool resizableVertically = false;
+    // Its picture is missing (a type of another game version, a typo), and
+    // its size is the placeholder's, not one the map file knows.
+    bool placeholderSized = false;
     EntityWatcher* watcher = nullptr; // not owned: the canvas that indexes this entity
     // The watching canvas's own bookkeeping, kept here rather than in hashes
     // of its own: a drag looks both up for a thousand entities per step. The
@@ -215,6 +224,11 @@ public:
                             bool mirrorHorizontally = false, bool mirrorVertically = false);
 
 protected:
+    // Whether this entity's type has a picture that the folder lacks.
+    bool pictureMissing() const;
+    // A framed box of the entity's size with its type name, for an entity
+    // whose picture is missing; false, painting nothing, for any other.
+    bool paintPlaceholder(QPainter* painter);
     // The base element of writeXml, shared by the overrides.
     void baseXml(XmlElement& element);
     // The selection frame, the handles and, when selected, the path.

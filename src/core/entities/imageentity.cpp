@@ -45,7 +45,9 @@ void ImageEntity::paint(QPainter* painter)
 {
     const int w = size_.width();
     const int h = size_.height();
-    if (!image.isNull() && w > 0 && h > 0) {
+    if (paintPlaceholder(painter)) {
+        // The frame stands for the picture.
+    } else if (!image.isNull() && w > 0 && h > 0) {
         if (qint64(w) * h <= largestScaledCopy) {
             drawPicture(painter, position, image, QSize(w, h), mirroredHorizontally, mirroredVertically);
         } else {

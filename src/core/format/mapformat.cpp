@@ -141,7 +141,7 @@ Extent extentOf(const QLinkedList<Entity*>& entities)
     extent.right = extent.bottom = std::numeric_limits<qint64>::min();
     for (Entity* e : entities) {
         const QPoint p = e->pos();
-        const QSize s = e->size();
+        const QSize s = e->sizeInFile();
         extent.left = qMin<qint64>(extent.left, p.x());
         extent.top = qMin<qint64>(extent.top, p.y());
         extent.right = qMax<qint64>(extent.right, qint64(p.x()) + s.width());

@@ -2,13 +2,16 @@
 
 #include "dummyentity.h"
 #include "entitycatalog.h"
+#include "entitytypes.h"
 #include "mapdocument.h"
 #include "mapfile.h"
+#include "mapformat.h"
 #include "mapreader.h"
 #include "switchentity.h"
 #include "xmlelement.h"
 
 #include <QDomDocument>
+#include <QFileInfo>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -64,17 +67,83 @@ public:
     int linksLeftOut = 0;
 };
 
+// The section (0 creatures, 1 objects, 2 pictures) that a bare element of
+// this name belongs to, or -1 for a name the editor knows nothing of: text
+// that merely looks like markup must not paste as invisible objects.
+int sectionOfBareElement(const QString& name)
+{
+    if (name == QLatin1String("Vontrel"))
+        return 0;
+    for (const EntityCatalog::Entry& entry : EntityCatalog::entries(KindEntity)) {
+        if (name == QLatin1String(entry.typeName))
+            return 1;
+    }
+    for (const EntityCatalog::Entry& entry : EntityCatalog::entries(KindImage)) {
+        if (name == QLatin1String(entry.typeName))
+            return 2;
+    }
+    // A type of another game version, known by its picture.
+    if (QFileInfo::exists(EntityTypes::imageFileFor(KindEntity, name)))
+        return 1;
+    if (QFileInfo::exists(EntityTypes::imageFileFor(KindImage, name)))
+        return 2;
+    return -1;
+}
+
+// What clipboard text holds, looked at before any of it is read as a map.
+enum class TextShape { NoMap, Map, BareElements };
+
+// A whole document whose root is "Map", as Copy writes it (a declaration may
+// come first).
+bool isMapDocument(const QByteArray& text)
+{
+    QXmlStreamReader xml(text);
+    int depth = 0;
+    bool map = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isDTD() || xml.isEntityReference())
+            return false;
+        if (xml.isStartElement() && depth++ == 0)
+            map = xml.name() == QLatin1String("Map");
+        if (xml.isEndElement())
+            --depth;
+    }
+    return map && !xml.hasError();
+}
+
+// A run of elements each of which names a kind the editor knows.
+bool isBareElements(const QByteArray& text)
+{
+    QXmlStreamReader xml(QByteArray("<r>") + text + QByteArray("</r>"));
+    int depth = 0;
+    int elements = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isDTD() || xml.isEntityReference())
+            return false;
+        if (xml.isStartElement() && ++depth == 2) {
+            ++elements;
+            if (sectionOfBareElement(xml.name().toString()) < 0)
+                return false;
+        }
+        if (xml.isEndElement())
+            --depth;
+    }
+    return elements > 0 && !xml.hasError();
+}
+
+TextShape shapeOf(const QByteArray& text)
+{
+    if (isMapDocument(text))
+        return TextShape::Map;
+    return isBareElements(text) ? TextShape::BareElements : TextShape::NoMap;
+}
+
 // Bare elements, as copied out of a map file, each put into the section its
-// name belongs to; null when text is not a run of bare elements.
+// name belongs to; shapeOf has found every one of them known.
 QByteArray wrapBareElements(const QByteArray& text)
 {
-    QSet<QString> vontrels{QStringLiteral("Vontrel")};
-    QSet<QString> images;
-    for (const EntityCatalog::Entry& entry : EntityCatalog::entries(0))
-        vontrels.insert(QString::fromLatin1(entry.typeName));
-    for (const EntityCatalog::Entry& entry : EntityCatalog::entries(2))
-        images.insert(QString::fromLatin1(entry.typeName));
-
     QString sections[3];
     QXmlStreamWriter vontrelWriter(&sections[0]);
     QXmlStreamWriter objectWriter(&sections[1]);
@@ -85,25 +154,13 @@ QByteArray wrapBareElements(const QByteArray& text)
     int depth = 0;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.hasError() || xml.isDTD() || xml.isEntityReference())
-            return QByteArray();
-        if (xml.isStartElement()) {
-            ++depth;
-            if (depth == 2) {
-                const QString name = xml.name().toString();
-                if (name == QLatin1String("Map") || name == QLatin1String("Vontrels")
-                    || name == QLatin1String("Entities") || name == QLatin1String("Images"))
-                    return QByteArray();
-                current = writers[vontrels.contains(name) ? 0 : images.contains(name) ? 2 : 1];
-            }
-        }
+        if (xml.isStartElement() && ++depth == 2)
+            current = writers[qMax(0, sectionOfBareElement(xml.name().toString()))];
         if (depth >= 2 && current)
             current->writeCurrentToken(xml);
         if (xml.isEndElement() && --depth == 1)
             current = nullptr;
     }
-    if (xml.hasError())
-        return QByteArray();
     QByteArray wrapped("<Map>");
     const char* tags[] = {"Vontrels", "Entities", "Images"};
     for (int i = 0; i < 3; ++i) {
@@ -161,6 +218,10 @@ MapFragment::Written MapFragment::write(const MapDocument& map)
         sections[kind == KindVontrel ? 0 : kind == KindImage ? 2 : 1].appendChild(element.toDom(document));
     }
     written.objects = objects.size();
+    // At the numbers the map's file has them, so that the text means the same
+    // in a text editor as in the map.
+    const QPoint offset = map.fileOffset();
+    MapFormat::shiftSections(sections[1], sections[0], sections[2], {offset.x(), offset.y()});
     for (const QDomElement& section : sections) {
         if (section.hasChildNodes())
             root.appendChild(section);
@@ -172,24 +233,27 @@ MapFragment::Written MapFragment::write(const MapDocument& map)
 
 bool MapFragment::read(const QByteArray& text, QVector<Entity*>& entries, QString& error)
 {
+    const QString noObjects = QStringLiteral("the clipboard holds no map objects");
     MapFile file;
     if (text.size() > file.maxFileSize) {
         error = QStringLiteral("the text is too large for a map");
         return false;
     }
-    QByteArray fragment = text;
-    const QByteArray wrapped = wrapBareElements(text);
-    if (!wrapped.isEmpty())
-        fragment = wrapped;
+    const TextShape shape = shapeOf(text);
+    if (shape == TextShape::NoMap) {
+        error = noObjects;
+        return false;
+    }
     MapReader reader;
-    if (!file.parse(fragment, reader)) {
-        error = file.error().describe();
+    if (!file.parse(shape == TextShape::BareElements ? wrapBareElements(text) : text, reader)) {
+        // Where in the text it failed means nothing to a designer pasting it.
+        error = QStringLiteral("the clipboard's map objects cannot be placed: %1").arg(file.error().message);
         return false;
     }
     const MapReader::Fragment read = reader.takeFragment();
     entries = QVector<Entity*>(read.entries.begin(), read.entries.end());
     if (entries.isEmpty()) {
-        error = QStringLiteral("the text holds no objects");
+        error = noObjects;
         return false;
     }
     return true;

@@ -8,7 +8,8 @@ class Entity;
 class MapDocument;
 
 // A part of a map as the clipboard carries it: a "Map" element whose sections
-// hold objects as the map file writes them, at the map's own coordinates.
+// hold objects as the map file writes them, at the coordinates of the map's
+// file (MapDocument::toFile).
 // Whatever is read back goes through the checks and limits of Open.
 class MapFragment
 {
@@ -29,7 +30,7 @@ public:
 
     // The list entries that text describes (switches with their connectors,
     // linked targets behind their stand-ins), owned by the caller and at the
-    // coordinates the text gives; false, with error set, for text that is no
+    // coordinates the text gives, which are a file's; false, with error set, for text that is no
     // fragment, fails a check or holds no object. Elements copied out of a
     // map file without their section are read by their names.
     static bool read(const QByteArray& text, QVector<Entity*>& entries, QString& error);

@@ -465,6 +465,7 @@ void MapReader::Builder::finishInto(MapDocument& map)
                       + MapFormat::readShift(extent, !map.entities.isEmpty(), properties.mapFormat > 0,
                                              properties.yAdjust, map.layoutSize().height());
     moveAllFar(map, dx, dy);
+    map.setFileOffset(-dx, -dy);
     if (!map.entities.isEmpty())
         map.growToShow(extent.right + dx, extent.bottom + dy);
     if (map.hasWater)

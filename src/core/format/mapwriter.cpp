@@ -27,23 +27,26 @@ void MapDocument::writeMap(QDomDocument& document, QDomElement& root, QDomElemen
 
 void MapDocument::writeMapRoot(XmlElement& root, MapFormat::Shift& shift) const
 {
-    const MapProperties p = propertiesToSave();
-    MapFormat::writeProperties(root, p);
+    MapFormat::writeProperties(root, propertiesToSave());
+    shift = savedShift();
+}
 
+MapFormat::Shift MapDocument::savedShift() const
+{
     // The lowest object of the map ends at -y_adjust in the file. A map
     // without objects has no bottom edge: the line the reader centres empty
     // content on stands in for it, so its water keeps its place.
     const MapFormat::Extent extent = MapFormat::extentOf(entities);
     const qint64 bottom = entities.isEmpty() ? MapFormat::readShift(extent, false, true, 0, layoutSize_.height())
                                              : extent.bottom;
-    const qint64 dx = -qint64(p.xAdjust);
-    qint64 dy = -bottom - p.yAdjust;
+    const qint64 dx = -qint64(properties_.xAdjust);
+    qint64 dy = -bottom - properties_.yAdjust;
     // A water surface on the zero line would read as no water at all. The
     // reader places the content by its extent, so the whole map may as well
     // be written one unit higher: everything keeps its place to the water.
     if (hasWater && MapMath::clampToInt(waterLevel + dy) == 0)
         --dy;
-    shift = {dx, dy};
+    return {dx, dy};
 }
 
 MapDocument::SavedObjects MapDocument::savedObjects() const
