@@ -6,15 +6,19 @@
 #include "canvasdriver.h"
 #include "mainwindow.h"
 #include "mapinvariants.h"
+#include "recoverycopy.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QLabel>
 #include <QTest>
 #include <cstdio>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -87,9 +91,13 @@ class TestRecovery : public QObject
     std::unique_ptr<MainWindow> startEditor()
     {
         auto window = TestSupport::showMainWindow();
-        window->askRecovery = [this](const QString& text) {
-            asked << text;
-            return answers.isEmpty() ? MainWindow::RecoveryChoice::Later : answers.takeFirst();
+        // One question per window, one answer per copy in it.
+        window->askRecovery = [this](const QStringList& copies) {
+            asked << copies.join(QLatin1Char('\n'));
+            QVector<MainWindow::RecoveryChoice> chosen;
+            for (int i = 0; i < copies.size(); ++i)
+                chosen << (answers.isEmpty() ? MainWindow::RecoveryChoice::Later : answers.takeFirst());
+            return chosen;
         };
         window->showFileError = [this](const QString&, const QString& text) { messages << text; };
         return window;
@@ -236,6 +244,165 @@ private slots:
         driver.key(QKeySequence::Undo);
         QVERIFY(!window->isModified());
         QVERIFY(!QFile::exists(window->recoveryCopyPath()));
+    }
+
+    // Links planted at a copy's names, or a folder of copies that is a link,
+    // are never written through: the files they lead to stay as they were.
+    void linksAreNeverWrittenThrough()
+    {
+        QVERIFY(QDir().mkpath(QStringLiteral("recovery")));
+        QVERIFY(QFile::setPermissions(QStringLiteral("recovery"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                      | QFileDevice::ExeOwner));
+        writeFile(QStringLiteral("victim.xml"), "victim map");
+        writeFile(QStringLiteral("victim.record"), "victim record");
+        RecoveryCopy copy(QStringLiteral("recovery"));
+        QVERIFY(QFile::link(scratch->filePath(QStringLiteral("victim.xml")), copy.copyPath()));
+        QVERIFY(QFile::link(scratch->filePath(QStringLiteral("victim.record")), copy.recordPath()));
+        MapDocument map;
+        QString why;
+        QVERIFY2(copy.write(map, QString(), &why), qPrintable(why));
+        QCOMPARE(readFile(QStringLiteral("victim.xml")), QByteArray("victim map"));
+        QCOMPARE(readFile(QStringLiteral("victim.record")), QByteArray("victim record"));
+        QVERIFY(!QFileInfo(copy.copyPath()).isSymLink() && !QFileInfo(copy.recordPath()).isSymLink());
+        QVERIFY(readFile(copy.copyPath()).contains("<Map"));
+    }
+
+    void anUnsoundFolderGivesWayToTheStateFolder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a link") << "link";
+        QTest::newRow("open to others") << "open";
+    }
+
+    void anUnsoundFolderGivesWayToTheStateFolder()
+    {
+        QFETCH(QString, kind);
+        const QString state = scratch->filePath(QStringLiteral("state"));
+        qputenv("XDG_STATE_HOME", state.toUtf8());
+        const QString elsewhere = scratch->filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(elsewhere, QStringLiteral("recovery")));
+        } else {
+            QVERIFY(QDir().mkpath(QStringLiteral("recovery")));
+            QVERIFY(QFile::setPermissions(QStringLiteral("recovery"), QFileDevice::Permissions(0x7777)));
+        }
+        auto window = startEditor();
+        CanvasDriver(window.get()).place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(300, 200));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(window->recoveryCopyPath()), 10000);
+        const QString folder = state + QStringLiteral("/stagecrafter/recovery");
+        QCOMPARE(QFileInfo(window->recoveryCopyPath()).absolutePath(), folder);
+        QCOMPARE(QDir(elsewhere).entryList(QDir::Files), QStringList());
+        QCOMPARE(QDir(QStringLiteral("recovery")).entryList(QDir::Files), QStringList());
+        QVERIFY2(window->statusLabel->text().contains(QDir::toNativeSeparators(folder)),
+                 qPrintable(window->statusLabel->text()));
+        qunsetenv("XDG_STATE_HOME");
+    }
+
+    // The copies are the designer's alone: files 0600 in a folder 0700, even
+    // where an earlier editor made the folder readable to all.
+    void copiesAreClosedToOthers()
+    {
+        QVERIFY(QDir().mkpath(QStringLiteral("recovery")));
+        QVERIFY(QFile::setPermissions(QStringLiteral("recovery"), QFileDevice::Permissions(0x7555)));
+        auto window = startEditor();
+        CanvasDriver(window.get()).place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(300, 200));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(window->recoveryCopyPath()), 10000);
+        const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        const QFileDevice::Permissions all = QFileDevice::Permissions(0x7777);
+        QCOMPARE(QFile::permissions(window->recoveryCopyPath()) & all, own | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QString record = window->recoveryCopyPath();
+        record.replace(QStringLiteral(".xml"), QStringLiteral(".record"));
+        QCOMPARE(QFile::permissions(record) & all, own | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(QFile::permissions(QStringLiteral("recovery")) & all,
+                 own | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    }
+
+    // Another user's record, or a link, names whatever file it likes: it is
+    // never offered.
+    void plantedRecordsAreNotOffered_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a record that is a link") << "link";
+        QTest::newRow("another user's record") << "foreign";
+    }
+
+    void plantedRecordsAreNotOffered()
+    {
+        QFETCH(QString, kind);
+        leaveCopy(QStringLiteral("1-1-1"), Level, scratch->filePath(QStringLiteral("level.xml")));
+        const QString record = QStringLiteral("recovery/1-1-1.record");
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::rename(record, QStringLiteral("planted.record")));
+            QVERIFY(QFile::link(scratch->filePath(QStringLiteral("planted.record")), record));
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("handing a file to another user needs root");
+            QCOMPARE(::chown(QFile::encodeName(record).constData(), 4242, 4242), 0);
+        }
+        auto window = startEditor();
+        window->offerRecoveryCopies();
+        QVERIFY(asked.isEmpty());
+        QVERIFY(QFileInfo::exists(record) || QFileInfo(record).isSymLink());
+    }
+
+    // Editing without a pause still gets a copy within three waits.
+    void steadyEditingGetsACopy()
+    {
+        auto window = startEditor();
+        CanvasDriver driver(window.get());
+        Entity* key = driver.place(QStringLiteral("Entities"), QStringLiteral("Key"), QPoint(300, 200));
+        QVERIFY(key);
+        QElapsedTimer editing;
+        editing.start();
+        // A change every 0.3 s against a wait of 1 s: without a ceiling no
+        // pause is ever long enough.
+        while (!QFile::exists(window->recoveryCopyPath()) && editing.elapsed() < 8000) {
+            QTest::keyClick(window->canvas, editing.elapsed() / 300 % 2 ? Qt::Key_Left : Qt::Key_Up);
+            QTest::qWait(300);
+        }
+        QVERIFY2(QFile::exists(window->recoveryCopyPath()), "no copy while the editing went on");
+    }
+
+    // Six copies, one window; each gets its own answer.
+    void manyCopiesAreOneQuestion()
+    {
+        for (int i = 1; i <= 6; ++i)
+            leaveCopy(QStringLiteral("1-1-%1").arg(i), Level, scratch->filePath(QStringLiteral("level%1.xml").arg(i)));
+        using C = MainWindow::RecoveryChoice;
+        answers << C::Discard << C::Later << C::Restore << C::Later << C::Discard << C::Restore;
+        auto window = startEditor();
+        window->offerRecoveryCopies();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().split(QLatin1Char('\n')).size(), 6);
+        // One map is open at a time: the second Restore waits for the next start.
+        QCOMPARE(window->currentFile, scratch->filePath(QStringLiteral("level3.xml")));
+        const QStringList left = recoveryFiles().filter(QStringLiteral(".xml"));
+        QCOMPARE(left, (QStringList{"1-1-2.xml", "1-1-3.xml", "1-1-4.xml", "1-1-6.xml"}));
+    }
+
+    // A copy comes whole or not at all: its record goes first, and a record
+    // whose copy never came (a kill between the two) is not offered.
+    void aRecordWithoutItsCopyIsNotOffered()
+    {
+        leaveCopy(QStringLiteral("1-1-1"), Level, scratch->filePath(QStringLiteral("level.xml")));
+        QVERIFY(QFile::remove(QStringLiteral("recovery/1-1-1.xml")));
+        // An editor whose copy could not be written leaves the same.
+        QVERIFY(QFile::setPermissions(QStringLiteral("recovery"), QFileDevice::Permissions(0x7700)));
+        RecoveryCopy copy(QStringLiteral("recovery"));
+        QVERIFY(QDir().mkpath(copy.copyPath())); // a folder in the copy's place
+        MapDocument map;
+        QString why;
+        QVERIFY(!copy.write(map, QString(), &why));
+        QVERIFY2(!why.isEmpty(), "a failed write says why");
+        QVERIFY(QFile::exists(copy.recordPath()));
+        QVERIFY(QDir().rmdir(copy.copyPath()));
+        copy.remove();
+
+        auto window = startEditor();
+        window->offerRecoveryCopies();
+        QVERIFY(asked.isEmpty());
+        QVERIFY(!QFile::exists(QStringLiteral("recovery/1-1-1.record")));
     }
 };
 

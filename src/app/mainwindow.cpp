@@ -43,7 +43,6 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(scrollArea);
 
     createDocks();
-    recovery = std::make_unique<RecoveryCopy>(QStringLiteral("recovery"));
     recoveryTimer = new QTimer(this);
     recoveryTimer->setSingleShot(true);
     connect(recoveryTimer, &QTimer::timeout, this, &MainWindow::writeRecoveryCopy);

@@ -4,8 +4,10 @@
 #include "mapdocument.h"
 #include "mapfile.h"
 #include "recoverycopy.h"
+#include "recoverydialog.h"
 #include "undohistory.h"
 
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -60,9 +62,9 @@ public:
     bool loadFromFile(const QString& fileName);
     void setCurrentFile(const QString& fileName);
 
-    // Recovery copies (recovery.cpp). Offered at start for the copies that
-    // editors which died left in the working folder.
-    enum class RecoveryChoice { Restore, Discard, Later };
+    // Recovery copies (recovery.cpp). Offered at start, all in one window,
+    // for the copies that editors which died left behind.
+    using RecoveryChoice = RecoveryDialog::Choice;
     void offerRecoveryCopies();
     // Writes this editor's copy now, if the map has unsaved changes.
     void writeRecoveryCopy();
@@ -71,7 +73,8 @@ public:
     static QString shownName(const QString& fileName);
     static constexpr int DefaultAutosaveSeconds = 10;
     int autosaveSeconds = DefaultAutosaveSeconds; // 0: no recovery copies
-    std::function<RecoveryChoice(const QString& text)> askRecovery;
+    // Stand-in for the recovery window: one line per copy, a choice for each.
+    std::function<QVector<RecoveryChoice>(const QStringList& copies)> askRecovery;
 
     // Settings
     bool loadSettings(const QString& fileName);
@@ -158,10 +161,15 @@ public:
     // Recovery (recovery.cpp)
     void followRecovery();
     void dropRecoveryCopies();
-    void restoreRecoveryCopy(RecoveryCopy::Left& left);
+    void restoreRecoveryCopy(RecoveryCopy::Left& left, const QString& folder);
+    // Made at the first copy, in the folder RecoveryCopy::choose gives.
     std::unique_ptr<RecoveryCopy> recovery;
     QTimer* recoveryTimer = nullptr; // child
+    // Since the first change that no copy holds yet: steady editing still
+    // gets a copy within three waits.
+    QElapsedTimer uncopiedSince;
     std::optional<RecoveryCopy::Left> restoredCopy; // left by another editor, restored here
+    QString restoredFolder; // where restoredCopy lies
     LevelCheckDock* levelCheckDock = nullptr; // child, made by the first check
     QAction* checkLevelAction = nullptr;
     QAction* zoomInAction = nullptr;

@@ -1,13 +1,13 @@
 // Recovery copies: written a few seconds after the last change while the map
-// has unsaved changes, removed once it has none, offered at the next start
-// when the editor that wrote them died.
+// has unsaved changes (and at the latest three such waits after the first
+// one), removed once it has none, offered at the next start when the editor
+// that wrote them died.
 #include "mainwindow.h"
 
 #include "canvas.h"
 #include "mappropertiesdialog.h"
 
-#include <QMessageBox>
-#include <QPushButton>
+#include <QDir>
 #include <QTimer>
 
 namespace {
@@ -21,24 +21,44 @@ QString MainWindow::recoveryCopyPath() const
 
 void MainWindow::followRecovery()
 {
-    if (!recovery)
-        return;
     if (!isModified()) {
         recoveryTimer->stop();
+        uncopiedSince.invalidate();
         dropRecoveryCopies();
         return;
     }
-    // Every change starts the wait again: the copy follows a pause in the editing.
-    if (autosaveSeconds > 0)
-        recoveryTimer->start(autosaveSeconds * 1000);
+    if (autosaveSeconds <= 0)
+        return;
+    // Every change starts the wait again, so that the copy follows a pause
+    // in the editing; but never past three waits from the first change.
+    if (!uncopiedSince.isValid())
+        uncopiedSince.start();
+    const qint64 wait = qint64(autosaveSeconds) * 1000;
+    const qint64 ceiling = 3 * wait - uncopiedSince.elapsed();
+    recoveryTimer->start(int(qBound<qint64>(0, qMin(wait, ceiling), wait)));
 }
 
 void MainWindow::writeRecoveryCopy()
 {
-    if (!recovery || !isModified())
+    if (!isModified())
         return;
-    if (!recovery->write(document, currentFile))
-        showStatus(QStringLiteral("The recovery copy could not be written to %1").arg(shownName(recovery->copyPath())));
+    if (!recovery) {
+        const RecoveryCopy::Folder folder = RecoveryCopy::choose(QString::fromLatin1(RecoveryFolder), true);
+        if (!folder.note.isEmpty())
+            showStatus(folder.note);
+        if (!folder.problem.isEmpty()) {
+            showStatus(folder.problem);
+            return;
+        }
+        recovery = std::make_unique<RecoveryCopy>(folder.path);
+    }
+    QString why;
+    if (!recovery->write(document, currentFile, &why)) {
+        showStatus(QStringLiteral("The recovery copy could not be written to %1: %2")
+                       .arg(shownName(recovery->copyPath()), why));
+        return;
+    }
+    uncopiedSince.invalidate();
 }
 
 void MainWindow::dropRecoveryCopies()
@@ -46,69 +66,66 @@ void MainWindow::dropRecoveryCopies()
     if (recovery && recovery->exists())
         recovery->remove();
     if (restoredCopy) {
-        RecoveryCopy::discard(QString::fromLatin1(RecoveryFolder), *restoredCopy);
+        RecoveryCopy::discard(restoredFolder, *restoredCopy);
         restoredCopy.reset();
     }
 }
 
 void MainWindow::offerRecoveryCopies()
 {
-    const QString folder = QString::fromLatin1(RecoveryFolder);
-    QVector<RecoveryCopy::Left> left = RecoveryCopy::leftIn(folder);
-    for (RecoveryCopy::Left& copy : left) {
-        // One map is open at a time: the others wait for the next start.
-        if (restoredCopy) {
-            RecoveryCopy::release(copy);
-            continue;
-        }
+    const QString folder = RecoveryCopy::choose(QString::fromLatin1(RecoveryFolder), false).path;
+    QVector<RecoveryCopy::Left> offered;
+    for (RecoveryCopy::Left& copy : RecoveryCopy::leftIn(folder)) {
         MapDocument probe;
         MapFile check;
-        if (!check.load(copy.copyPath, probe)) {
-            const QString aside = RecoveryCopy::refuse(folder, copy);
-            reportFileError(QStringLiteral("The recovery copy %1 could not be read, so it is not offered.\n\n%2\n\n"
-                                           "It was kept as %3.")
-                                .arg(shownName(copy.copyPath), check.error().describe(), shownName(aside)));
+        if (check.load(copy.copyPath, probe)) {
+            offered.append(copy);
             continue;
         }
+        const QString aside = RecoveryCopy::refuse(folder, copy);
+        reportFileError(QStringLiteral("The recovery copy %1 could not be read, so it is not offered.\n\n%2\n\n"
+                                       "It was kept as %3.")
+                            .arg(shownName(copy.copyPath), check.error().describe(), shownName(aside)));
+    }
+    if (offered.isEmpty())
+        return;
+
+    // Each map by its whole path: the designer sees which file a restored
+    // copy will be saved to.
+    QStringList lines;
+    for (const RecoveryCopy::Left& copy : qAsConst(offered)) {
         const QString name = copy.mapFile.isEmpty() ? QStringLiteral("a new map that was never saved")
                                                     : shownName(copy.mapFile);
         const QString taken = copy.taken.isValid() ? copy.taken.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
                                                    : QStringLiteral("at an unknown time");
-        const QString text = QStringLiteral("An editor that did not close left a recovery copy of %1, taken %2.\n\n"
-                                            "Restore opens it with its unsaved changes; Discard deletes it; "
-                                            "Later keeps it for the next start.")
-                                 .arg(name, taken);
-        RecoveryChoice choice = RecoveryChoice::Later;
-        if (askRecovery) {
-            choice = askRecovery(text);
-        } else {
-            QMessageBox box(QMessageBox::Question, QStringLiteral("Stage Crafter"), text, QMessageBox::NoButton, this);
-            box.setTextFormat(Qt::PlainText);
-            QPushButton* restore = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
-            QPushButton* discard = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
-            QPushButton* later = box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
-            box.setDefaultButton(restore);
-            box.setEscapeButton(later);
-            box.exec();
-            choice = box.clickedButton() == restore   ? RecoveryChoice::Restore
-                     : box.clickedButton() == discard ? RecoveryChoice::Discard
-                                                      : RecoveryChoice::Later;
-        }
-        switch (choice) {
-        case RecoveryChoice::Restore:
-            restoreRecoveryCopy(copy);
-            break;
-        case RecoveryChoice::Discard:
+        lines << QStringLiteral("%1, taken %2").arg(name, taken);
+    }
+    QVector<RecoveryChoice> choices;
+    if (askRecovery) {
+        choices = askRecovery(lines);
+    } else {
+        RecoveryDialog dialog(this, lines);
+        if (dialog.exec() == QDialog::Accepted)
+            choices = dialog.choices();
+    }
+
+    bool restored = false;
+    for (int i = 0; i < offered.size(); ++i) {
+        RecoveryCopy::Left& copy = offered[i];
+        // Closed without an answer, everything waits for the next start.
+        const RecoveryChoice choice = choices.value(i, RecoveryChoice::Later);
+        if (choice == RecoveryChoice::Restore && !restored) {
+            restored = true;
+            restoreRecoveryCopy(copy, folder);
+        } else if (choice == RecoveryChoice::Discard) {
             RecoveryCopy::discard(folder, copy);
-            break;
-        case RecoveryChoice::Later:
+        } else {
             RecoveryCopy::release(copy);
-            break;
         }
     }
 }
 
-void MainWindow::restoreRecoveryCopy(RecoveryCopy::Left& left)
+void MainWindow::restoreRecoveryCopy(RecoveryCopy::Left& left, const QString& folder)
 {
     if (!maybeSave() || !mapFile.load(left.copyPath, document)) {
         RecoveryCopy::release(left);
@@ -120,5 +137,6 @@ void MainWindow::restoreRecoveryCopy(RecoveryCopy::Left& left)
     setCurrentFile(left.mapFile);
     document.markUnsaved();
     restoredCopy = left;
+    restoredFolder = folder;
     updateUndoRedo();
 }
