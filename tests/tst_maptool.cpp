@@ -202,12 +202,10 @@ private slots:
         QCOMPARE(rows.size(), 9);
         for (const QString& row : rows)
             QCOMPARE(row.split(QLatin1Char('\t')).size(), 7);
-        // The content spans y -300 to 0 in the file; the reader centres it in
-        // the 7000 units of the canvas: 3500 - (-300 + 150) = 3650, which
-        // becomes 3648 down, the nearest multiple of 64.
-        QCOMPARE(rows.first(), QStringLiteral("tree\t2\t100\t3348\t64\t128\t70")); // greatest z at the back
-        QVERIFY2(rows.contains(QStringLiteral("Box\t1\t0\t3616\t512\t32\t60")), qPrintable(result.out));
-        QVERIFY2(rows.last().startsWith(QStringLiteral("Switch\t1\t200\t3552\t")), qPrintable(rows.last()));
+        // At the file's numbers, wherever the reader placed the content.
+        QCOMPARE(rows.first(), QStringLiteral("tree\t2\t100\t-300\t64\t128\t70")); // greatest z at the back
+        QVERIFY2(rows.contains(QStringLiteral("Box\t1\t0\t-32\t512\t32\t60")), qPrintable(result.out));
+        QVERIFY2(rows.last().startsWith(QStringLiteral("Switch\t1\t200\t-96\t")), qPrintable(rows.last()));
         QVERIFY2(rows.last().endsWith(QStringLiteral("\t50")), qPrintable(rows.last()));
         int standIns = 0;
         for (const QString& row : rows)

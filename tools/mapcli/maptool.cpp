@@ -53,7 +53,7 @@ const char* const Description =
     "                      written as \\n), then the counts.\n"
     "  list FILE           One tab-separated line per entry of the drawing order,\n"
     "                      back to front: type name, kind, x, y, width, height, z,\n"
-    "                      in canvas coordinates after reading. Kinds: 0 creature,\n"
+    "                      x and y as the file has them. Kinds: 0 creature,\n"
     "                      1 game object, 2 image, -1 stand-in for an object\n"
     "                      connected to a switch, -2 switch connector.\n"
     "  resave IN OUT       Open IN and save it to OUT, as Open and Save do (the\n"
@@ -515,7 +515,8 @@ int MapTool::list(const QString& file)
         return ExitFailed;
     for (Entity* e : qAsConst(map->entities)) {
         const QRect r = e->rect();
-        out << e->typeName() << '\t' << e->kind() << '\t' << r.x() << '\t' << r.y() << '\t' << r.width() << '\t'
+        const QPoint at = map->toFile(r.topLeft());
+        out << e->typeName() << '\t' << e->kind() << '\t' << at.x() << '\t' << at.y() << '\t' << r.width() << '\t'
             << r.height() << '\t' << e->attributes.value(QStringLiteral("z")) << '\n';
     }
     return ExitOk;
