@@ -1034,12 +1034,13 @@ private slots:
     {
         QFETCH(QPoint, at);
         QFETCH(int, shape);
-        place(QStringLiteral("Entities"), QStringLiteral("Box"), QPoint(100, 100));
+        place(QStringLiteral("Entities"), QStringLiteral("MovingBox"), QPoint(100, 100));
         canvas->setCursor(Qt::WaitCursor);
         // Hovering without a button leaves the cursor alone.
         driver->move(at);
         QCOMPARE(canvas->cursor().shape(), Qt::WaitCursor);
-        // A Shift press on empty canvas holds the button without starting a gesture.
+        // A Shift press beside the selected moving box adds a route point and
+        // holds the button without starting a gesture.
         driver->press(QPoint(400, 400), Qt::LeftButton, Qt::ShiftModifier);
         driver->move(at);
         QCOMPARE(int(canvas->cursor().shape()), shape);

@@ -15,9 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -398,6 +400,68 @@ private slots:
         openMap(QStringLiteral("two.xml"), "<Map><Entities><Switch x=\"0\" y=\"-32\"/></Entities></Map>");
         window->onCheckLevel();
         QCOMPARE(status(), QStringLiteral("The level has 2 problems"));
+    }
+
+    // Shift+click adds, Ctrl+click adds or takes away, a Shift rubber band
+    // adds what it covers.
+    void selectingWithModifiers()
+    {
+        openMap(QStringLiteral("three.xml"),
+                "<Map><Entities><Key x=\"0\" y=\"-32\"/><Bomb x=\"100\" y=\"-32\"/>"
+                "<Salad x=\"200\" y=\"-32\"/><Key x=\"300\" y=\"-32\"/></Entities></Map>");
+        QVector<Entity*> objects;
+        for (Entity* e : window->document.entities)
+            objects << e;
+        std::sort(objects.begin(), objects.end(), [](Entity* a, Entity* b) { return a->pos().x() < b->pos().x(); });
+        canvas->centreOn(QRectF(objects.first()->rect().united(objects.last()->rect())).center());
+        auto selected = [this] {
+            QSet<Entity*> chosen;
+            for (Entity* e : canvas->selectedEntities())
+                chosen << e;
+            return chosen;
+        };
+        driver->click(objects[0]->rect().center());
+        driver->click(objects[1]->rect().center(), Qt::ShiftModifier);
+        QCOMPARE(selected(), (QSet<Entity*>{objects[0], objects[1]}));
+        driver->click(objects[0]->rect().center(), Qt::ControlModifier);
+        QCOMPARE(selected(), (QSet<Entity*>{objects[1]}));
+        driver->click(objects[2]->rect().center(), Qt::ControlModifier);
+        QCOMPARE(selected(), (QSet<Entity*>{objects[1], objects[2]}));
+        // A band around the last key, started with Shift, adds it.
+        const QRect last = objects[3]->rect();
+        driver->press(last.topLeft() - QPoint(20, 20), Qt::LeftButton, Qt::ShiftModifier);
+        driver->move(last.bottomRight() + QPoint(20, 20));
+        driver->release(last.bottomRight() + QPoint(20, 20), Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(selected(), (QSet<Entity*>{objects[1], objects[2], objects[3]}));
+        QCOMPARE(window->history.undoStack.size(), 0);
+    }
+
+    // The Edit menu's three selections, by their keys where they have one.
+    void selectAllNoneAndSameKind()
+    {
+        openMap(QStringLiteral("kinds.xml"),
+                "<Map><Entities><Key x=\"0\" y=\"-32\"/><Bomb x=\"200\" y=\"-32\"/>"
+                "<Key x=\"400\" y=\"-32\"/><Key x=\"600\" y=\"-32\"/></Entities></Map>");
+        QStringList entries;
+        for (QAction* action : window->editMenu->actions())
+            entries << action->text();
+        for (const char* entry : {"Select All", "Select None", "Select Same Kind"})
+            QVERIFY2(entries.contains(QLatin1String(entry)), entry);
+        QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(canvas->selectedEntities().size(), 4);
+        QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(canvas->selectedEntities().size(), 0);
+        Entity* key = find(QStringLiteral("Key"));
+        canvas->centreOn(QRectF(key->rect()).center());
+        driver->click(key->rect().center());
+        for (QAction* action : window->editMenu->actions()) {
+            if (action->text() == QLatin1String("Select Same Kind"))
+                action->trigger();
+        }
+        const QVector<Entity*> chosen = canvas->selectedEntities();
+        QCOMPARE(chosen.size(), 3);
+        for (Entity* e : chosen)
+            QCOMPARE(e->typeName(), QStringLiteral("Key"));
     }
 
     void guideClosesWithEscapeAndCtrlW_data()

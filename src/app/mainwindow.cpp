@@ -86,6 +86,9 @@ void MainWindow::createActions()
     pasteAction = makeAction(QStringLiteral("Paste"));
     duplicateAction = makeAction(QStringLiteral("Duplicate"));
     deleteAction = makeAction(QStringLiteral("Delete"));
+    selectAllAction = makeAction(QStringLiteral("Select All"));
+    selectNoneAction = makeAction(QStringLiteral("Select None"));
+    selectSameKindAction = makeAction(QStringLiteral("Select Same Kind"));
     moveUpAction = makeAction(QStringLiteral("Move up"));
     moveDownAction = makeAction(QStringLiteral("Move down"));
     moveTopAction = makeAction(QStringLiteral("Move to top"));
@@ -136,6 +139,9 @@ void MainWindow::createActions()
     bind(undoAction, &MainWindow::onUndo);
     bind(redoAction, &MainWindow::onRedo);
     bind(deleteAction, &MainWindow::onDelete);
+    bind(selectAllAction, &MainWindow::onSelectAll);
+    bind(selectNoneAction, &MainWindow::onSelectNone);
+    bind(selectSameKindAction, &MainWindow::onSelectSameKind);
     bind(copyAction, &MainWindow::onCopy);
     bind(cutAction, &MainWindow::onCut);
     bind(pasteAction, &MainWindow::onPaste);
@@ -190,6 +196,9 @@ void MainWindow::setShortcuts(const KeyBindings& bindings)
         {pasteAction, bindings(QKeySequence::Paste)},
         {duplicateAction, {QKeySequence(Qt::CTRL + Qt::Key_D)}},
         {deleteAction, bindings(QKeySequence::Delete)},
+        {selectAllAction, bindings(QKeySequence::SelectAll)},
+        {selectNoneAction, QList<QKeySequence>{QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_A)}
+                               + bindings(QKeySequence::Deselect)},
         {helpAction, bindings(QKeySequence::HelpContents)},
         {zoomInAction, bindings(QKeySequence::ZoomIn)
                            + QList<QKeySequence>{QKeySequence(Qt::CTRL + Qt::Key_Equal)}},
@@ -239,6 +248,10 @@ void MainWindow::createMenus()
     editMenu->addAction(pasteAction);
     editMenu->addAction(duplicateAction);
     editMenu->addAction(deleteAction);
+    editMenu->addSeparator();
+    editMenu->addAction(selectAllAction);
+    editMenu->addAction(selectNoneAction);
+    editMenu->addAction(selectSameKindAction);
     editMenu->addSeparator();
     editMenu->addAction(moveUpAction);
     editMenu->addAction(moveDownAction);
@@ -361,6 +374,8 @@ bool MainWindow::handleWindowKey(const QKeyEvent* event)
         {pasteAction, &MainWindow::onPaste},
         {duplicateAction, &MainWindow::onDuplicate},
         {deleteAction, &MainWindow::onDelete},
+        {selectAllAction, &MainWindow::onSelectAll},
+        {selectNoneAction, &MainWindow::onSelectNone},
         {newAction, &MainWindow::newMap},
         {openAction, qOverload<>(&MainWindow::openMap)},
         {saveAction, &MainWindow::saveMap},
@@ -460,6 +475,28 @@ void MainWindow::onQuit() { close(); }
 void MainWindow::onDelete()
 {
     canvas->deleteSelection();
+}
+
+// While a gesture holds its objects, the selection stays as it is.
+void MainWindow::onSelectAll()
+{
+    if (!canvas->gestureInProgress())
+        canvas->selectAll();
+    updateEditActions();
+}
+
+void MainWindow::onSelectNone()
+{
+    if (!canvas->gestureInProgress())
+        canvas->selectOnly(nullptr);
+    updateEditActions();
+}
+
+void MainWindow::onSelectSameKind()
+{
+    if (!canvas->gestureInProgress())
+        canvas->selectSameKind();
+    updateEditActions();
 }
 
 void MainWindow::onShowGrid() { canvas->setShowGrid(showGridAction->isChecked()); }

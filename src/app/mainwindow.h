@@ -106,6 +106,9 @@ public slots:
     void showLevelProblem(const QString& text);
     void onQuit();
     void onDelete();
+    void onSelectAll();
+    void onSelectNone();
+    void onSelectSameKind();
     void onCopy();
     void onCut();
     void onPaste();
@@ -239,6 +242,9 @@ private:
     QAction* pasteAction = nullptr;
     QAction* duplicateAction = nullptr;
     QAction* deleteAction = nullptr;
+    QAction* selectAllAction = nullptr;
+    QAction* selectNoneAction = nullptr;
+    QAction* selectSameKindAction = nullptr;
     QAction* moveUpAction = nullptr;
     QAction* moveDownAction = nullptr;
     QAction* moveTopAction = nullptr;

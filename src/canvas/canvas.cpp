@@ -123,18 +123,24 @@ void Canvas::entitiesReleased(const std::function<bool(Entity*)>& isReleased)
 
 void Canvas::selectInRubberBand()
 {
+    // Joining, the entries selected already come first and keep their marks.
+    QVector<Entity*> inBand;
+    QVector<int> markSlots;
+    if (rubberBandAdds) {
+        inBand = selection;
+        markSlots.fill(-1, inBand.size());
+    }
+    const QSet<Entity*> already(inBand.begin(), inBand.end());
     document_->clearSelection();
     ensureIndexed();
     const QRect band = rubberBand.normalized();
     // A pass over the indexed rectangles costs less than asking the index for
     // a band that may span the map, and finds them in drawing order. The
     // lists have room for the whole map at once.
-    QVector<Entity*> inBand;
-    QVector<int> markSlots;
-    inBand.reserve(orderedRects.size());
-    markSlots.reserve(orderedRects.size());
+    inBand.reserve(inBand.size() + orderedRects.size());
+    markSlots.reserve(markSlots.size() + orderedRects.size());
     for (int id = 0; id < orderedRects.size(); ++id) {
-        if (band.contains(orderedRects.at(id))) {
+        if (band.contains(orderedRects.at(id)) && (already.isEmpty() || !already.contains(ordered.at(id)))) {
             inBand.append(ordered.at(id));
             markSlots.append(orderedSlots.at(id));
         }

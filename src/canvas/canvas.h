@@ -105,7 +105,12 @@ public:
     void selectOnly(Entity* entity) { document_->selectOnly(entity); }
     void setSelection(const QVector<Entity*>& list) { document_->setSelection(list); }
     QVector<Entity*> selectedEntities() const { return selection; }
+    // The rubber band's entries take the selection's place, or join it when
+    // the band was started with Shift.
     void selectInRubberBand();
+    void selectAll();
+    // Every object whose type is among the selected objects' types.
+    void selectSameKind();
     Entity* entityAt(QPoint p);
 
     // A DOM read into and written from the document (Open and Save go
@@ -189,6 +194,7 @@ public:
     bool snapRight = false;
     bool showGrid_ = true;
     bool rubberBandActive = false;
+    bool rubberBandAdds = false; // started with Shift: adds to the selection
     bool dragMoved = false;
     bool panning = false;
     QPoint panAnchor;
@@ -337,7 +343,8 @@ private:
 
     // Input (canvasinput.cpp): one function per gesture.
     void pressLeft(QPoint p, Qt::KeyboardModifiers modifiers);
-    void addPathPoint(QPoint p);
+    // False when the selection is no single moving box.
+    bool addPathPoint(QPoint p);
     void startResize(Entity* entity);
     void startLink(Entity* connector);
     void startMove(QPoint p);
@@ -355,5 +362,6 @@ private:
     void record(Command* command);
     // Arrow keys move the selection by a map unit, with Shift by a grid step.
     void nudge(QKeyEvent* event);
-    void selectAll();
+    // Ctrl+click: in or out of the selection, without a drag.
+    void toggleSelected(Entity* entity);
 };

@@ -77,9 +77,13 @@ void Canvas::mousePressEvent(QMouseEvent* event)
     pointerPixel = event->pos();
     const QPoint p = mapPoint(event->localPos());
     if (event->button() == Qt::LeftButton) {
-        if (event->modifiers() & Qt::ShiftModifier)
-            addPathPoint(p);
-        else
+        // Shift beside every other object adds a route point to a single
+        // selected moving box; on another object, or with no such box, it
+        // adds to the selection.
+        Entity* under = (event->modifiers() & Qt::ShiftModifier) ? entityAt(p) : nullptr;
+        const bool routePoint = (event->modifiers() & Qt::ShiftModifier)
+                                && (!under || (selection.size() == 1 && selection.first() == under)) && addPathPoint(p);
+        if (!routePoint)
             pressLeft(p, event->modifiers());
     } else if (event->button() == Qt::MiddleButton) {
         panning = true;
@@ -94,8 +98,16 @@ void Canvas::pressLeft(QPoint p, Qt::KeyboardModifiers modifiers)
     abandonGesture();
 
     if (Entity* e = entityAt(p)) {
-        if (!selection.contains(e))
+        if (modifiers & Qt::ControlModifier) {
+            toggleSelected(e);
+            return;
+        }
+        if (modifiers & Qt::ShiftModifier) {
+            if (!selection.contains(e))
+                setSelection(selection + QVector<Entity*>{e});
+        } else if (!selection.contains(e)) {
             selectOnly(e);
+        }
         resizeHandle = e->handleAt(p);
         if (resizeHandle != HandleNone)
             startResize(e);
@@ -108,10 +120,15 @@ void Canvas::pressLeft(QPoint p, Qt::KeyboardModifiers modifiers)
 
     if (startPathPointDrag(p))
         return;
-    selectOnly(nullptr);
     movingEntities.clear();
     resizeTarget = nullptr;
     resizeHandle = HandleNone;
+    rubberBandAdds = modifiers & Qt::ShiftModifier;
+    if (rubberBandAdds) {
+        startRubberBand(p);
+        return;
+    }
+    selectOnly(nullptr);
     Entity* created = host ? host->createPaletteEntity() : nullptr;
     if (created)
         placeFromPalette(created, p, modifiers);
@@ -119,14 +136,23 @@ void Canvas::pressLeft(QPoint p, Qt::KeyboardModifiers modifiers)
         startRubberBand(p);
 }
 
-void Canvas::addPathPoint(QPoint p)
+bool Canvas::addPathPoint(QPoint p)
 {
     if (selection.size() != 1)
-        return;
+        return false;
     Entity* e = selection.first();
     if (!e || !e->path || e->typeName() != QLatin1String("MovingBox"))
-        return;
+        return false;
     record(new CommandPathPoint(document_, e, p - e->pos()));
+    return true;
+}
+
+void Canvas::toggleSelected(Entity* entity)
+{
+    QVector<Entity*> chosen = selection;
+    if (!chosen.removeOne(entity))
+        chosen.append(entity);
+    setSelection(chosen);
 }
 
 void Canvas::startResize(Entity* entity)
@@ -584,6 +610,20 @@ void Canvas::abandonGesture()
     rubberBandActive = false;
     dragMoved = false;
     repaintAll();
+}
+
+void Canvas::selectSameKind()
+{
+    QSet<QString> kinds;
+    for (Entity* e : qAsConst(selection))
+        kinds.insert(standsFor(e)->typeName());
+    QVector<Entity*> chosen;
+    // The front-most entity comes first, as in selectAll.
+    for (auto it = entities.crbegin(); it != entities.crend(); ++it) {
+        if ((*it)->kind() != KindConnector && kinds.contains(standsFor(*it)->typeName()))
+            chosen.append(*it);
+    }
+    setSelection(chosen);
 }
 
 void Canvas::selectAll()
