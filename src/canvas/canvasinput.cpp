@@ -554,8 +554,13 @@ void Canvas::abandonGesture()
         pendingMove->undo();
     if (pendingScale)
         pendingScale->undo();
-    if (draggedPathPoint)
+    if (draggedPathPoint) {
         *draggedPathPoint = pathPointStart;
+        // Told like every step of the drag, or the index keeps the route
+        // where the drag took it, and tiles away from there leave it out.
+        if (!selection.isEmpty() && selection.first())
+            selection.first()->changed();
+    }
     delete pendingMove;
     pendingMove = nullptr;
     delete pendingScale;
