@@ -57,6 +57,19 @@ int wholeSteps(int travel, int g)
     return MapMath::clampToInt((travel < 0 ? -steps : steps) * g);
 }
 
+// A switch's dot goes wherever its switch is put, and nowhere on its own:
+// moved apart from it, it would still count where saving measures the map,
+// and every object in the file would move.
+QVector<Entity*> withoutDots(const QVector<Entity*>& entities)
+{
+    QVector<Entity*> rest;
+    for (Entity* e : entities) {
+        if (e && e->kind() != KindConnector)
+            rest.append(e);
+    }
+    return rest;
+}
+
 } // namespace
 
 void Canvas::leaveEvent(QEvent* event)
@@ -504,7 +517,8 @@ void Canvas::nudge(QKeyEvent* event)
     default:
         return;
     }
-    if (selection.isEmpty() || gestureInProgress() || (event->modifiers() & Qt::ControlModifier))
+    const QVector<Entity*> nudged = withoutDots(selection);
+    if (nudged.isEmpty() || gestureInProgress() || (event->modifiers() & Qt::ControlModifier))
         return;
     // One map unit, or a grid step with Shift.
     if (event->modifiers() & Qt::ShiftModifier)
@@ -513,7 +527,7 @@ void Canvas::nudge(QKeyEvent* event)
     const QLinkedList<Command*>& done = document_->history.undoStack;
     auto* last = done.isEmpty() ? nullptr : dynamic_cast<CommandMoveEntities*>(done.last());
     const bool repeats = event->isAutoRepeat() && last && last == lastNudge;
-    CommandMoveEntities* command = repeats ? last : new CommandMoveEntities(document_, selection);
+    CommandMoveEntities* command = repeats ? last : new CommandMoveEntities(document_, nudged);
     command->verb = QStringLiteral("Nudge");
     for (CommandMoveEntities::Move& m : command->moves)
         m.newPosition = QPoint(MapMath::add(m.newPosition.x(), step.x()), MapMath::add(m.newPosition.y(), step.y()));
