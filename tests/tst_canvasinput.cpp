@@ -1112,6 +1112,20 @@ private slots:
         QCOMPARE(key->pos(), start);
     }
 
+    // A switch's dot is a handle of its switch: selected alone, the arrow
+    // keys leave it where the switch puts it, and record nothing.
+    void arrowKeysLeaveASwitchsDotWithTheSwitch()
+    {
+        auto* sw = dynamic_cast<SwitchEntity*>(place(QStringLiteral("Entities"), QStringLiteral("Switch"), QPoint(96, 96)));
+        QVERIFY(sw);
+        driver->click(sw->connectorPoint());
+        QCOMPARE(canvas->selection, QVector<Entity*>{sw->connector});
+        const int steps = window->history.undoStack.size();
+        QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(sw->connector->pos(), sw->pos());
+        QCOMPARE(window->history.undoStack.size(), steps);
+    }
+
     // Escape drops the chosen palette entry first, then the selection.
     void escapeDropsThePaletteEntryThenTheSelection()
     {

@@ -7,6 +7,7 @@
 #include "entitycatalog.h"
 #include "mainwindow.h"
 #include "mapview.h"
+#include "path.h"
 #include "switchentity.h"
 #include "testsupport.h"
 
@@ -20,6 +21,8 @@
 #include <utility>
 
 namespace {
+
+enum Edit { EditNone, EditDeselect, EditPaste, EditUndoPointDrag };
 
 QDomElement add(QDomDocument& document, QDomElement parent, const QString& name,
                 std::initializer_list<std::pair<const char*, int>> attributes)
@@ -293,6 +296,71 @@ private slots:
         compareViews({view});
         map->removeEntity(shark.get());
         compareViews({view});
+    }
+
+    void keptTilesFollowEdits_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QPoint>("routeEnd"); // a point added to the moving box's route
+        QTest::newRow("marker behind a linked object, in a tile without the entry before that") << int(EditNone) << QPoint();
+        QTest::newRow("the entry before the linked object let go of") << int(EditDeselect) << QPoint();
+        QTest::newRow("a long route pasted, and selected") << int(EditPaste) << QPoint(352, 672);
+        QTest::newRow("dragging the far end of a route undone") << int(EditUndoPointDrag) << QPoint(928, 672);
+    }
+
+    // Zoomed out to 0.5 the view keeps tiles of 512 map units. A switch at
+    // the bottom right is linked to a box at the top right, which an area
+    // marker follows in the drawing order; between the switch and the box
+    // comes a moving box, far off at the bottom left. The linked box's
+    // stand-in paints nothing, so the marker is outlined with the moving
+    // box's pen: also in the top right tile, which does not show the moving
+    // box, and anew when letting go of the moving box changes that pen. A
+    // pasted object is selected once it is in the map, and its whole route
+    // shows; so does a route whose point went back when Undo cut its drag
+    // short. A press repaints everything, so the edits under test are keys.
+    void keptTilesFollowEdits()
+    {
+        QFETCH(int, edit);
+        QFETCH(QPoint, routeEnd);
+        Canvas* canvas = window->canvas;
+        CanvasDriver driver(window.get());
+        canvas->clearMap();
+        canvas->zoomTo(0.5, QPointF(0, 0));
+        const QRect shown = canvas->visibleRegion().boundingRect();
+        QVERIFY2(shown.contains(QRect(0, 0, 500, 500)), "the view shows too little of the map");
+        const QString entities = QStringLiteral("Entities");
+        auto* sw = dynamic_cast<SwitchEntity*>(driver.place(entities, QStringLiteral("Switch"), {640, 768}));
+        Entity* walker = driver.place(entities, QStringLiteral("MovingBox"), {64, 640});
+        Entity* linked = driver.place(entities, QStringLiteral("Box"), {704, 256});
+        Entity* marker = driver.place(entities, QStringLiteral("AreaConstraint"), {832, 128});
+        QVERIFY(sw && walker && walker->path && linked && marker);
+        driver.drag(sw->connectorPoint(), linked->rect().center());
+        QCOMPARE(linked->connectedSwitch, sw);
+        if (edit != EditNone)
+            driver.click(walker->rect().center());
+        if (!routeEnd.isNull())
+            driver.click(routeEnd, Qt::ShiftModifier);
+        QCOMPARE(walker->path->points.size(), routeEnd.isNull() ? 2 : 3);
+        compareViews({shown});
+        QVERIFY(!QTest::currentTestFailed());
+        if (edit == EditDeselect) {
+            QTest::keyClick(canvas, Qt::Key_Escape);
+            QVERIFY(!walker->isSelected());
+        } else if (edit == EditPaste) {
+            driver.key(QKeySequence::Copy);
+            driver.move({320, 832});
+            driver.key(QKeySequence::Paste);
+            QCOMPARE(canvas->selection.size(), 1);
+            QVERIFY(canvas->selection.first() != walker && canvas->selection.first()->path);
+        } else if (edit == EditUndoPointDrag) {
+            driver.press(routeEnd);
+            driver.move({96, 96});
+            QVERIFY2(walker->path->points.last().x() < routeEnd.x(), "the drag took the route's end nowhere");
+            driver.key(QKeySequence::Undo);
+            driver.release({96, 96});
+            QCOMPARE(walker->path->origin() + walker->path->points.last(), routeEnd);
+        }
+        compareViews({shown});
     }
 
     void viewsTouchingAnObjectByOnePixel_data()

@@ -248,6 +248,8 @@ private:
     void entityDestroyed(Entity* entity) override;
     void rebuildIndex();
     void reindexChanged();
+    // Repaints what the listed entries that changed cover now.
+    void repaintListed(const QVector<Entity*>& changed);
     // Keeps an id's rectangle for the rubber band; one beyond the canvas's
     // top-left corner makes the canvas grow at the next flush.
     void setIndexedRect(int id, const QRect& rect);
@@ -263,9 +265,10 @@ private:
     // MapDocument::orphanedTarget, with presence as the index knows it.
     Entity* orphanOf(Entity* listed) const;
     void updateEntityArea(Entity* entity);
-    // The entry after id, when it outlines itself with the pen id leaves.
+    // The marker that outlines itself with the pen id leaves, if one follows
+    // id with nothing but stand-ins that paint nothing between them.
     void repaintPenReaderAfter(int id);
-    // Every marker whose entry before it is another than at the last look.
+    // Every marker whose pen comes from another entry than at the last look.
     void repaintPenReadersWithNewSources();
     // Lets go of every entity it watches, which live on: each is unwatched.
     void forgetIndex();
@@ -282,7 +285,9 @@ private:
     // The map area, in map units, that painting a widget area may touch.
     QRect mapAreaOf(const QRect& pixels) const;
     QVector<int> listedIn(const QRect& area);
-    QPen penBefore(QPainter& painter, int id, int lastPainted, const QPen& startPen);
+    // The pen painting the whole list hands to id, given that the painter
+    // holds the one it leaves after penAfter.
+    QPen penBefore(QPainter& painter, int id, int penAfter, const QPen& startPen);
     void paintEntities(QPainter& painter, const QVector<QRect>& mapAreas);
     void paintArea(QPainter& painter, QSize pixelSize, bool withGrid, const QVector<QRect>& pixelAreas);
     void fillBeyondMap(QPainter& painter) const;
@@ -327,8 +332,8 @@ private:
     // Ids beyond the first (Entity::listedId) of an entity listed more than once.
     QMultiHash<Entity*, int> repeatedIds;
     QMultiHash<Entity*, Entity*> dummiesOf; // target -> listed dummies standing for it
-    // Each area constraint's marker, and the listed entry painted before it,
-    // whose pen outlines the marker: a new entry before it changes its look.
+    // Each area constraint's marker, and the nearest listed entry before it
+    // that paints, whose pen outlines the marker: a new one changes its look.
     QHash<Entity*, Entity*> penSourceOf;
     // By id, whether the entry outlines itself with the incoming pen: looked
     // up without reading the entity, as a drag reindexes a thousand of them.

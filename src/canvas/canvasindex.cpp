@@ -55,6 +55,14 @@ bool readsIncomingPen(Entity* e)
     return area && !area->isSecondary;
 }
 
+// A listed stand-in whose target its switch paints draws nothing, and the
+// entry after it gets the pen the one before it left; every other entry that
+// paints sets a pen of its own.
+bool passesPenOn(Entity* listed, Entity* orphan)
+{
+    return !orphan && asDummy(listed);
+}
+
 // The half that owns e when e is a portal's exit or a constraint's area.
 Entity* ownerOfHalf(Entity* e)
 {
@@ -260,10 +268,29 @@ void Canvas::ensureIndexed()
         orderChanged = true;
         repaintAll();
     }
-    if (!changedEntities.isEmpty())
+    if (!orderChanged) {
+        if (!changedEntities.isEmpty())
+            reindexChanged();
+        return;
+    }
+    // An entity may change between being added and this look (a pasted
+    // object is then selected): what it covered when added was repainted
+    // then, and what it covers now is repainted once it is listed.
+    const QVector<Entity*> changed = changedEntities;
+    if (!changed.isEmpty())
         reindexChanged();
-    if (orderChanged)
-        rebuildIndex();
+    rebuildIndex();
+    repaintListed(changed);
+}
+
+void Canvas::repaintListed(const QVector<Entity*>& changed)
+{
+    QVector<int> ids;
+    ++lastWalk;
+    for (Entity* e : changed)
+        collectListed(e, ids);
+    for (int id : qAsConst(ids))
+        updateMapArea(index->bounds(id));
 }
 
 void Canvas::rebuildIndex()
@@ -308,11 +335,13 @@ void Canvas::repaintPenReaderAfter(int id)
         Entity* e = ordered.at(next);
         if (!e)
             continue;
+        Entity* orphan = e->kind() == KindNone ? orphanOf(e) : nullptr;
         if (readsPenAt.at(next)) {
-            Entity* orphan = e->kind() == KindNone ? orphanOf(e) : nullptr;
             updateMapArea((orphan ? orphan : e)->rect().adjusted(-2, -2, 2, 2));
+            return;
         }
-        return;
+        if (!passesPenOn(e, orphan))
+            return;
     }
 }
 
@@ -334,7 +363,8 @@ void Canvas::repaintPenReadersWithNewSources()
             if (known == penSourceOf.constEnd() || known.value() != before)
                 updateMapArea(shown->rect().adjusted(-2, -2, 2, 2));
         }
-        before = e;
+        if (!passesPenOn(e, orphan))
+            before = e;
     }
     penSourceOf.swap(sources);
 }
@@ -475,12 +505,12 @@ QVector<int> Canvas::listedIn(const QRect& area)
     return ids;
 }
 
-QPen Canvas::penBefore(QPainter& painter, int id, int lastPainted, const QPen& startPen)
+QPen Canvas::penBefore(QPainter& painter, int id, int penAfter, const QPen& startPen)
 {
     // A pen no entity uses: an entity that leaves it has set none of its own.
     const QPen untouched(QColor(1, 2, 3, 4), 0.125);
     for (int j = id - 1; j >= 0; --j) {
-        if (j == lastPainted)
+        if (j == penAfter)
             return painter.pen();
         Entity* before = ordered.at(j);
         if (!before)
@@ -523,7 +553,8 @@ void Canvas::paintEntities(QPainter& painter, const QVector<QRect>& mapAreas)
         window = window.united(QRectF(area));
     const Entity::PaintWindow paintWindow(window);
     const QPen startPen = painter.pen();
-    int last = -1;
+    // The painter holds the pen that painting the whole list leaves after this id.
+    int penAfter = -1;
     for (int k = 0; k < ids.size(); ++k) {
         if (k + PrefetchAhead < ids.size())
             prefetchObject(ordered.at(ids.at(k + PrefetchAhead)));
@@ -532,10 +563,13 @@ void Canvas::paintEntities(QPainter& painter, const QVector<QRect>& mapAreas)
         if (!e)
             continue;
         Entity* orphan = e->kind() == KindNone ? orphanOf(e) : nullptr;
-        if (last != id - 1 && readsIncomingPen(orphan ? orphan : e))
-            painter.setPen(penBefore(painter, id, last, startPen));
+        if (penAfter != id - 1 && readsIncomingPen(orphan ? orphan : e))
+            painter.setPen(penBefore(painter, id, penAfter, startPen));
         MapRenderer::paintListed(painter, e, orphan);
-        last = id;
+        // A stand-in that paints nothing hands on the pen it was given, which
+        // is the list's own only if the entry before it was painted here.
+        if (penAfter == id - 1 || !passesPenOn(e, orphan))
+            penAfter = id;
     }
 }
 

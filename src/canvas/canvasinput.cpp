@@ -57,6 +57,19 @@ int wholeSteps(int travel, int g)
     return MapMath::clampToInt((travel < 0 ? -steps : steps) * g);
 }
 
+// A switch's dot goes wherever its switch is put, and nowhere on its own:
+// moved apart from it, it would still count where saving measures the map,
+// and every object in the file would move.
+QVector<Entity*> withoutDots(const QVector<Entity*>& entities)
+{
+    QVector<Entity*> rest;
+    for (Entity* e : entities) {
+        if (e && e->kind() != KindConnector)
+            rest.append(e);
+    }
+    return rest;
+}
+
 } // namespace
 
 void Canvas::leaveEvent(QEvent* event)
@@ -540,7 +553,8 @@ void Canvas::nudge(QKeyEvent* event)
     default:
         return;
     }
-    if (selection.isEmpty() || gestureInProgress() || (event->modifiers() & Qt::ControlModifier))
+    const QVector<Entity*> nudged = withoutDots(selection);
+    if (nudged.isEmpty() || gestureInProgress() || (event->modifiers() & Qt::ControlModifier))
         return;
     // One map unit, or a grid step with Shift.
     if (event->modifiers() & Qt::ShiftModifier)
@@ -553,7 +567,7 @@ void Canvas::nudge(QKeyEvent* event)
     const bool soon = sinceLastNudge.isValid() && sinceLastNudge.elapsed() < NudgePause;
     const bool repeats = last && last == lastNudge && event->key() == lastNudgeKey && (event->isAutoRepeat() || soon)
                          && selection == lastNudgeSelection;
-    CommandMoveEntities* command = repeats ? last : new CommandMoveEntities(document_, selection);
+    CommandMoveEntities* command = repeats ? last : new CommandMoveEntities(document_, nudged);
     command->verb = QStringLiteral("Nudge");
     for (CommandMoveEntities::Move& m : command->moves)
         m.newPosition = QPoint(MapMath::add(m.newPosition.x(), step.x()), MapMath::add(m.newPosition.y(), step.y()));
@@ -597,8 +611,13 @@ void Canvas::abandonGesture()
         pendingMove->undo();
     if (pendingScale)
         pendingScale->undo();
-    if (draggedPathPoint)
+    if (draggedPathPoint) {
         *draggedPathPoint = pathPointStart;
+        // Told like every step of the drag, or the index keeps the route
+        // where the drag took it, and tiles away from there leave it out.
+        if (!selection.isEmpty() && selection.first())
+            selection.first()->changed();
+    }
     delete pendingMove;
     pendingMove = nullptr;
     delete pendingScale;
