@@ -742,6 +742,17 @@ void runMap(int objects)
                         times.first(), times.last(), peaks.at(peaks.size() / 2), peaks.first(), peaks.last());
         }
     }
+    // check reads the same file as resave and writes nothing. A run that
+    // failed counts as a negative ratio.
+    {
+        const QString resaved = scratch->filePath(QStringLiteral("resaved.xml"));
+        const QVector<double> ratios = alternate(
+            [&] { return toolSeconds({QStringLiteral("resave"), fileName, resaved}); },
+            [&] { return toolSeconds({QStringLiteral("check"), fileName}); });
+        report({QStringLiteral("stagecrafter-map check, whole process"), QStringLiteral("its resave, whole process"),
+                QStringLiteral("1.5x")},
+               mapName, ratios);
+    }
 }
 
 // A map of `pairs` switches, each linked to a door near it: a map file, and
