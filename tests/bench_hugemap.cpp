@@ -2,23 +2,28 @@
 // baseline that is timed alternately with it in the same run, so that a noisy
 // machine drifts both alike. One line per figure: what, the baseline, the
 // median ratio with min and max, and the target. Run by hand with
-// scripts/bench; ctest never runs it. -write-map FILE writes the generated
-// map of -objects (20,000 unless told) and does nothing else.
+// scripts/bench; ctest never runs it. -objects N maps only one map (0 none),
+// -pairs N pastes that many linked pairs (20,000 unless told, 0 none).
+// -write-map FILE writes the generated map of -objects (20,000 unless told)
+// and does nothing else.
 #include "areaconstraintentity.h"
 #include "canvas.h"
 #include "entity.h"
 #include "mainwindow.h"
 #include "mapview.h"
 #include "mapfile.h"
+#include "mapfragment.h"
 #include "portalentity.h"
 #include "switchentity.h"
 #include "testsupport.h"
 #include "xmlelement.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
@@ -308,6 +313,19 @@ bool runTool(const QString& scratch, const QStringList& arguments, double& secon
     seconds = figures.at(0).toDouble();
     peakMegabytes = figures.at(1).toDouble() / 1024.0;
     return true;
+}
+
+// Wall seconds of one run of the map tool, timed here to the nanosecond:
+// the ratios below compare runs of a fraction of a second.
+double toolSeconds(const QStringList& arguments)
+{
+    QProcess process;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QStringLiteral(STAGECRAFTER_BINDIR "/tools/stagecrafter-map"), arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return timer.nsecsElapsed() / 1e9;
 }
 
 void runMap(int objects)
@@ -724,6 +742,91 @@ void runMap(int objects)
                         times.first(), times.last(), peaks.at(peaks.size() / 2), peaks.first(), peaks.last());
         }
     }
+    // check reads the same file as resave and writes nothing. A run that
+    // failed counts as a negative ratio.
+    {
+        const QString resaved = scratch->filePath(QStringLiteral("resaved.xml"));
+        const QVector<double> ratios = alternate(
+            [&] { return toolSeconds({QStringLiteral("resave"), fileName, resaved}); },
+            [&] { return toolSeconds({QStringLiteral("check"), fileName}); });
+        report({QStringLiteral("stagecrafter-map check, whole process"), QStringLiteral("its resave, whole process"),
+                QStringLiteral("1.5x")},
+               mapName, ratios);
+    }
+}
+
+// A map of `pairs` switches, each linked to a door near it: a map file, and
+// the text the clipboard carries when they are copied.
+QByteArray linkedPairs(int pairs)
+{
+    std::mt19937 random(20261216u + uint(pairs));
+    auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    QByteArray text = "<Map map_format=\"1\">\n <Entities>\n";
+    for (int i = 0; i < pairs; ++i) {
+        const int x = between(0, pairs * 8) / 32 * 32;
+        const int y = -between(0, 9000) / 32 * 32;
+        // Layers as a copied part of a real map has them, a few of them
+        // mixed: each pasted object lands among the ones before it.
+        text += "  <Switch x=\"" + QByteArray::number(x) + "\" y=\"" + QByteArray::number(y) + "\" z=\""
+                + QByteArray::number(between(0, 6) * 10) + "\">\n   <Door x=\"" + QByteArray::number(x + 96)
+                + "\" y=\"" + QByteArray::number(y) + "\" z=\"" + QByteArray::number(between(0, 6) * 10)
+                + "\"/>\n  </Switch>\n";
+    }
+    text += " </Entities>\n</Map>\n";
+    return text;
+}
+
+// Pasting linked pairs into an empty map, and undoing it, until the view has
+// shown it, against the map tool's resave of a file of the same objects.
+void runPaste(int pairs)
+{
+    auto scratch = TestSupport::enterScratchWorkdir();
+    const QByteArray text = linkedPairs(pairs);
+    const QString fileName = scratch->filePath(QStringLiteral("pairs.xml"));
+    const QString resaved = scratch->filePath(QStringLiteral("resaved.xml"));
+    {
+        QFile file(fileName);
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+    }
+    const QString what = QStringLiteral("%1k").arg(pairs / 1000);
+    std::printf("\n== pasting %d linked switch+door pairs ==\n", pairs);
+    auto window = TestSupport::showMainWindow();
+    auto settle = [] {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents();
+    };
+    QVector<double> pasteRatios, undoRatios;
+    for (int i = 0; i < qMax(5, rounds / 3); ++i) {
+        // A map of its own each round, untimed: the round before left its
+        // undone paste in the history, which the next paste would drop.
+        window->newMap();
+        auto* data = new QMimeData;
+        data->setData(MapFragment::MimeType, text);
+        QApplication::clipboard()->setMimeData(data);
+        settle();
+        const double base = toolSeconds({QStringLiteral("resave"), fileName, resaved});
+        if (base <= 0) {
+            std::printf("stagecrafter-map resave failed\n");
+            return;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        window->onPaste();
+        settle();
+        pasteRatios.append(timer.nsecsElapsed() / 1e9 / base);
+        if (window->document.selection.size() != 2 * pairs)
+            std::printf("  (the paste selected %d objects, not %d)\n", int(window->document.selection.size()), 2 * pairs);
+        timer.restart();
+        window->onUndo();
+        settle();
+        undoRatios.append(timer.nsecsElapsed() / 1e9 / base);
+        if (!window->document.entities.isEmpty())
+            std::printf("  (the undo left %d entries)\n", int(window->document.entities.size()));
+    }
+    const QString baseline = QStringLiteral("the map tool's resave of them");
+    report({QStringLiteral("Paste"), baseline, QStringLiteral("3x")}, what, pasteRatios);
+    report({QStringLiteral("its undo"), baseline, QStringLiteral("3x")}, what, undoRatios);
 }
 
 } // namespace
@@ -732,18 +835,21 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QList<int> sizes = {20000, 40000};
+    int pastedPairs = 20000;
     QString mapOut;
     const QStringList arguments = app.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("-rounds") && i + 1 < arguments.size())
             rounds = qMax(3, arguments.at(++i).toInt());
         else if (arguments.at(i) == QLatin1String("-objects") && i + 1 < arguments.size())
-            sizes = {arguments.at(++i).toInt()};
+            sizes = arguments.at(++i).toInt() > 0 ? QList<int>{arguments.at(i).toInt()} : QList<int>{};
+        else if (arguments.at(i) == QLatin1String("-pairs") && i + 1 < arguments.size())
+            pastedPairs = arguments.at(++i).toInt();
         else if (arguments.at(i) == QLatin1String("-write-map") && i + 1 < arguments.size())
             mapOut = arguments.at(++i);
     }
     // Only the first map, for profiling a tool on it.
-    if (!mapOut.isEmpty()) {
+    if (!mapOut.isEmpty() && !sizes.isEmpty()) {
         int written = 0;
         QFile file(mapOut);
         const bool saved = file.open(QIODevice::WriteOnly) && file.write(generatedMap(sizes.first(), &written)) > 0;
@@ -752,5 +858,7 @@ int main(int argc, char** argv)
     std::printf("median ratio of %d alternate timings against each baseline in the same run\n", rounds);
     for (int objects : sizes)
         runMap(objects);
+    if (pastedPairs > 0)
+        runPaste(pastedPairs);
     return 0;
 }

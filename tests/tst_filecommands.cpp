@@ -6,6 +6,7 @@
 #include "entity.h"
 #include "levelcheckdock.h"
 #include "mainwindow.h"
+#include "mapfile.h"
 #include "mapview.h"
 #include "mappropertiesdialog.h"
 #include "testsupport.h"
@@ -440,6 +441,49 @@ private slots:
         QCOMPARE(window->currentFile, path(QStringLiteral("previous.xml")));
         QCOMPARE(window->windowTitle(), title(path(QStringLiteral("previous.xml"))));
         QCOMPARE(window->recentFiles, recentBefore);
+    }
+
+    // Escaping lengthens a value (">" is written "&gt;"), and editing adds
+    // elements: a Save whose text Open would refuse writes nothing, says
+    // which limit, and leaves the map open and unsaved.
+    void saveThatOpenWouldRefuseWritesNothing_data()
+    {
+        QTest::addColumn<QString>("label"); // of the box added before the save
+        QTest::addColumn<int>("maxElements");
+        QTest::addColumn<QString>("limit"); // what the message names
+
+        QTest::newRow("escaped beyond the file size")
+            << QString(300000, QLatin1Char('>')) << MapFile::DefaultMaxElements << QStringLiteral("the limit is 1 MiB");
+        QTest::newRow("more elements than Open takes")
+            << QStringLiteral("a box") << 8 << QStringLiteral("more than 8 elements");
+    }
+
+    void saveThatOpenWouldRefuseWritesNothing()
+    {
+        QFETCH(QString, label);
+        QFETCH(int, maxElements);
+        QFETCH(QString, limit);
+        openPrevious();
+        const QString file = path(QStringLiteral("previous.xml"));
+        const QByteArray before = readFile(file);
+        window->mapFile.maxFileSize = 1024 * 1024;
+        window->mapFile.maxElements = maxElements;
+        auto* box = new BoxEntity(QStringLiteral("Box"), false);
+        box->attributes.insert(QStringLiteral("label"), label);
+        window->pushCommand(new CommandAddEntity(&window->document, box, QPoint(64, 64)));
+        const QStringList shown = describeCanvas(window->canvas);
+
+        window->saveMap();
+
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(limit), qPrintable(messages.first()));
+        QVERIFY2(readFile(file) == before, "the file must stay as it was");
+        QCOMPARE(QDir(scratch->path()).entryList({QStringLiteral("previous*")}, QDir::Files),
+                 QStringList({QStringLiteral("previous.xml")}));
+        QVERIFY(window->isModified());
+        QCOMPARE(window->windowTitle(), title(file) + QStringLiteral(" *"));
+        QCOMPARE(describeCanvas(window->canvas), shown);
+        QCOMPARE(box->attributes.value(QStringLiteral("label")), label);
     }
 
     void interruptedSaveKeepsTheOldFile_data()

@@ -107,9 +107,9 @@ private slots:
         const QStringList warnedLines = {
             warned + QStringLiteral(": ok: 1 creatures, 2 entities, 0 images"),
             warned + QStringLiteral(": warning: 1:18: attribute \"version\" of \"Map\" is not an integer: \"x1\" (read as 0)"),
-            warned + QStringLiteral(": warning: 6:30: unknown element \"Lamp\", read as a plain object"),
-            warned + QStringLiteral(": warning: 6:30: attribute \"y\" of \"Lamp\" is not an integer: \"abc\" (read as 0)"),
-            warned + QStringLiteral(": warning: 7:28: \"z\" of \"Box\" is not a number: \"high\" (sorted as 0)"),
+            warned + QStringLiteral(": warning: 6:31: unknown element \"Lamp\", read as a plain object"),
+            warned + QStringLiteral(": warning: 6:31: attribute \"y\" of \"Lamp\" is not an integer: \"abc\" (read as 0)"),
+            warned + QStringLiteral(": warning: 7:29: \"z\" of \"Box\" is not a number: \"high\" (sorted as 0)"),
             warned + QStringLiteral(": warning: missing or unreadable image img/vontrels/dragon.png (for \"Dragon\")"),
             warned + QStringLiteral(": warning: missing or unreadable image img/entities/lamp.png (for \"Lamp\")"),
         };

@@ -4,16 +4,19 @@
 #include "commandaddentity.h"
 #include "commanddeleteentity.h"
 #include "commandlinkentity.h"
+#include "commandpasteentities.h"
 #include "documentobserver.h"
 #include "domcompare.h"
 #include "dummyentity.h"
 #include "mapdocument.h"
 #include "mapfile.h"
+#include "mapfragment.h"
 #include "maprenderer.h"
 #include "switchentity.h"
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -45,6 +48,61 @@ int indexOf(const MapDocument& map, Entity* e)
     }
     return -1;
 }
+
+// Switches each linked to a door, their layers mixed as in a copied part of
+// a real map, so that the pasted entries land among one another.
+QByteArray linkedPairs(int pairs)
+{
+    QByteArray text = "<Map><Entities>";
+    for (int i = 0; i < pairs; ++i) {
+        const QByteArray x = QByteArray::number(i * 64);
+        text += "<Switch x=\"" + x + "\" y=\"0\" z=\"" + QByteArray::number(i % 7 * 10) + "\"><Door x=\"" + x
+                + "\" y=\"-96\" z=\"" + QByteArray::number(i % 5 * 10) + "\"/></Switch>";
+    }
+    return text + "</Entities></Map>";
+}
+
+// A paste into an empty map, or what follows it.
+enum class Step { Paste, UndoPaste, DeletePasted, UndoDelete };
+
+// Seconds that a step takes on the pairs, the least of a few tries;
+// negative when the text does not paste.
+double stepSeconds(int pairs, Step step)
+{
+    const QByteArray text = linkedPairs(pairs);
+    double least = std::numeric_limits<double>::max();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QVector<Entity*> entries;
+        QString error;
+        if (!MapFragment::read(text, entries, error))
+            return -1;
+        MapDocument map;
+        QElapsedTimer timer;
+        timer.start();
+        map.history.push(new CommandPasteEntities(&map, entries, QStringLiteral("Paste")));
+        if (step == Step::UndoPaste) {
+            timer.restart();
+            map.history.undo();
+        }
+        if (step == Step::DeletePasted || step == Step::UndoDelete) {
+            const QVector<Entity*> pasted = map.selection;
+            timer.restart();
+            map.history.push(new CommandDeleteEntity(&map, pasted));
+        }
+        if (step == Step::UndoDelete) {
+            timer.restart();
+            map.history.undo();
+        }
+        least = qMin(least, timer.nsecsElapsed() / 1e9);
+    }
+    return least;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+namespace {
 
 // Writes down what a view would be told.
 class Recorder : public DocumentObserver
@@ -365,6 +423,30 @@ private slots:
         map.history.clear();
         QCOMPARE(CountedBox::living, 0);
         QVERIFY(sw->targets.isEmpty());
+    }
+
+    // Large edits take time in proportion to what they change, not to the
+    // map times that: ten times the pairs may take twenty times as long at
+    // most, where a walk of the whole list for each entry took a hundred
+    // times as long.
+    void largeEditsGrowWithWhatTheyChange_data()
+    {
+        QTest::addColumn<Step>("step");
+        QTest::newRow("pasting") << Step::Paste;
+        QTest::newRow("undoing the paste") << Step::UndoPaste;
+        QTest::newRow("deleting what was pasted") << Step::DeletePasted;
+        QTest::newRow("undoing the delete") << Step::UndoDelete;
+    }
+
+    void largeEditsGrowWithWhatTheyChange()
+    {
+        QFETCH(Step, step);
+        const double few = stepSeconds(400, step);
+        const double many = stepSeconds(4000, step);
+        QVERIFY2(few > 0 && many > 0, "the pairs must paste");
+        QVERIFY2(many < 20 * few, qPrintable(QStringLiteral("4000 pairs took %1 ms, 400 pairs %2 ms")
+                                                  .arg(many * 1e3, 0, 'f', 1)
+                                                  .arg(few * 1e3, 0, 'f', 1)));
     }
 
     void onlyAWrittenSaveStampsTheMap()

@@ -1,6 +1,7 @@
 // The reader of plain map text against the streaming reader: whatever the
 // plain one reads, the map must come out as the streaming one makes it, and
 // whatever it cannot read must still open (or be refused) exactly as before.
+#include "elementwatcher.h"
 #include "entity.h"
 #include "mapdocument.h"
 #include "mapfile.h"
@@ -71,6 +72,21 @@ void compareReaders(const QByteArray& text, const MapFile& limits = MapFile())
     QCOMPARE(plain.error, streaming.error);
     QCOMPARE(plain.saved, streaming.saved);
 }
+
+// Writes down each element it is told of, with its place.
+class PlaceRecorder : public ElementWatcher
+{
+public:
+    QStringList seen;
+
+    void startElement(const QStringRef& name, const ElementAttributes&, const PlaceOf& place) override
+    {
+        const Place p = place();
+        seen << QStringLiteral("%1 %2:%3").arg(name).arg(p.line).arg(p.column);
+    }
+    void endElement() override {}
+    void restart() override { seen.clear(); }
+};
 
 } // namespace
 
@@ -174,6 +190,70 @@ private slots:
         limits.maxAttributes = maxAttributes;
         compareReaders(text, limits);
         QCOMPARE(readPlainly(text, nullptr, maxAttributes), maxAttributes >= 3);
+    }
+
+    // The streaming reader takes names of up to 4096 characters and refuses
+    // longer ones. However the map text comes (plain, behind a declaration
+    // or a comment, in UTF-16), a long name opens alike or is refused alike.
+    void longNamesOpenAlikeHoweverTheTextComes_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("opens");
+        for (int length : {4096, 4097}) {
+            const QByteArray name(length, 'n');
+            QTest::addRow("an element name of %d characters", length)
+                << "<Map><Entities><" + name + " x=\"1\"/></Entities></Map>" << (length <= 4096);
+            QTest::addRow("an attribute name of %d characters", length)
+                << "<Map><Entities><Box " + name + "=\"1\"/></Entities></Map>" << (length <= 4096);
+        }
+    }
+
+    void longNamesOpenAlikeHoweverTheTextComes()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, opens);
+        compareReaders(text);
+        const QString decoded = QString::fromLatin1(text);
+        const QByteArray utf16 = "\xFF\xFE"
+                                 + QByteArray(reinterpret_cast<const char*>(decoded.utf16()), decoded.size() * 2);
+        const QList<QByteArray> forms = {text, "<?xml version=\"1.0\"?>\n" + text, "<!-- a comment -->\n" + text, utf16};
+        QString refusal;
+        for (const QByteArray& form : forms) {
+            MapFile file;
+            MapDocument map;
+            QCOMPARE(file.parse(form, map), opens);
+            if (&form != &forms.first())
+                QCOMPARE(file.error().message, refusal);
+            refusal = file.error().message;
+        }
+    }
+
+    // The map tool's warnings tell where an element's start tag ends; the
+    // plain reader counts lines and columns as the streaming reader does.
+    void placesAreCountedAlikeByBothReaders_data()
+    {
+        QTest::addColumn<QByteArray>("lineBreak");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("CR") << QByteArray("\r");
+    }
+
+    void placesAreCountedAlikeByBothReaders()
+    {
+        QFETCH(QByteArray, lineBreak);
+        const QByteArray text = "<Map>" + lineBreak + " <Entities>" + lineBreak + "  <Box x=\"1\"" + lineBreak
+                                + "   y=\"2\"/>" + lineBreak + "\t<Key/><Key/>" + lineBreak + " </Entities>" + lineBreak
+                                + "</Map>";
+        QVERIFY(readPlainly(text));
+        for (bool plainFirst : {true, false}) {
+            PlaceRecorder recorder;
+            MapFile file;
+            file.readsPlainXmlFirst = plainFirst;
+            file.watcher = &recorder;
+            MapDocument map;
+            QVERIFY(file.parse(text, map));
+            QCOMPARE(recorder.seen, (QStringList{"Map 1:5", "Entities 2:11", "Box 4:10", "Key 5:7", "Key 5:13"}));
+        }
     }
 
     // Read plainly up to the comment, then again by the streaming reader:

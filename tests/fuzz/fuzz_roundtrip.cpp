@@ -8,6 +8,7 @@
 // The same input pasted as clipboard text must copy and paste again alike.
 // Run by scripts/fuzz; findings become fixtures in tests/data/fuzz.
 #include "commandpasteentities.h"
+#include "entity.h"
 #include "mapdocument.h"
 #include "mapfile.h"
 #include "mapfragment.h"
@@ -68,6 +69,11 @@ bool hasBreaksInAttributes(QDomElement element)
 QByteArray pasteAndCopy(const QVector<Entity*>& entries)
 {
     MapDocument pasted;
+    // The text holds a file's numbers, which the map's file offset turns
+    // into its own, as Paste does; the copy turns them back.
+    const QPoint offset = pasted.fileOffset();
+    for (Entity* e : entries)
+        e->moveBy(-offset.x(), -offset.y());
     pasted.history.push(new CommandPasteEntities(&pasted, entries, QStringLiteral("Paste")));
     return MapFragment::write(pasted).text;
 }

@@ -1,12 +1,12 @@
 #include "maptool.h"
 
 #include "mapformat.h"
+#include "mapwarnings.h"
 
 #include "areaconstraintentity.h"
 #include "boxentity.h"
 #include "dummyentity.h"
 #include "entity.h"
-#include "entitycatalog.h"
 #include "entitytypes.h"
 #include "imagecache.h"
 #include "levelcheck.h"
@@ -16,9 +16,6 @@
 #include "portalentity.h"
 
 #include <QCommandLineParser>
-#include <QDomDocument>
-#include <QDomElement>
-#include <QDomNodeList>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -42,7 +39,9 @@ const char* const Description =
     "                      palette entry knows, missing or unreadable image files,\n"
     "                      attributes the editor reads as integers that are not\n"
     "                      integers (read as 0), and \"z\" values that are not\n"
-    "                      finite numbers (sorted as 0).\n"
+    "                      finite numbers (sorted as 0). A finding in an element\n"
+    "                      starts with the LINE:COLUMN of the \">\" that ends its\n"
+    "                      start tag.\n"
     "  check --level FILE... One \"FILE: problem: ...\" line per thing that makes\n"
     "                      the level unplayable (no creature, no leader or two, a\n"
     "                      switch without targets, two equal objects in one place,\n"
@@ -73,138 +72,6 @@ const char* const Description =
 constexpr int RenderMargin = 32;
 constexpr qint64 MaxPictureSide = 16384;
 constexpr double MaxZoom = 8.0;
-
-// Type names of the game-object palette. An element name outside this list
-// that no reading rule claims is read as a plain object, which is what a typo
-// in a hand-edited file looks like.
-const QSet<QString>& paletteEntityTypes()
-{
-    static const QSet<QString> types = [] {
-        QSet<QString> names;
-        for (const EntityCatalog::Entry& entry : EntityCatalog::entries(KindEntity))
-            names.insert(QString::fromLatin1(entry.typeName));
-        return names;
-    }();
-    return types;
-}
-
-// Attributes the reader parses as decimal integers wherever they appear on an
-// object, creature or image element.
-const QStringList& integerAttributes()
-{
-    static const QStringList names = {
-        QStringLiteral("x"),          QStringLiteral("y"),          QStringLiteral("width"),
-        QStringLiteral("height"),     QStringLiteral("x1"),         QStringLiteral("y1"),
-        QStringLiteral("x2"),         QStringLiteral("y2"),         QStringLiteral("ax"),
-        QStringLiteral("ay"),         QStringLiteral("aw"),         QStringLiteral("ah"),
-        QStringLiteral("range"),      QStringLiteral("dir"),        QStringLiteral("onetime"),
-        QStringLiteral("invisible"),  QStringLiteral("mirror_v"),   QStringLiteral("mirrored_h"),
-        QStringLiteral("mirrored_v"), QStringLiteral("background"), QStringLiteral("x_offset"),
-        QStringLiteral("y_offset"),   QStringLiteral("frames"),     QStringLiteral("animation_speed"),
-        QStringLiteral("backwords_animation"),
-    };
-    return names;
-}
-
-const QStringList& integerPropertyAttributes()
-{
-    static const QStringList names = {
-        QStringLiteral("points_needed"), QStringLiteral("seed"),       QStringLiteral("version"),
-        QStringLiteral("visible"),       QStringLiteral("unlocked"),   QStringLiteral("completed"),
-        QStringLiteral("difficulty"),    QStringLiteral("map_format"), QStringLiteral("x_adjust"),
-        QStringLiteral("y_adjust"),
-    };
-    return names;
-}
-
-QString place(const QDomNode& node)
-{
-    if (node.lineNumber() <= 0)
-        return QString();
-    return QStringLiteral("%1:%2: ").arg(node.lineNumber()).arg(node.columnNumber());
-}
-
-class WarningCollector
-{
-public:
-    QStringList warnings;
-
-    void checkIntegers(const QDomElement& element, const QStringList& names)
-    {
-        for (const QString& name : names) {
-            if (!element.hasAttribute(name))
-                continue;
-            const QString value = element.attribute(name);
-            bool ok = false;
-            value.toInt(&ok, 10);
-            if (!ok)
-                warnings << QStringLiteral("%1attribute \"%2\" of \"%3\" is not an integer: \"%4\" (read as 0)")
-                                .arg(place(element), name, element.tagName(), value);
-        }
-    }
-
-    void checkZ(const QDomElement& element)
-    {
-        if (!element.hasAttribute(QStringLiteral("z")))
-            return;
-        const QString value = element.attribute(QStringLiteral("z"));
-        bool ok = false;
-        const double z = value.toDouble(&ok);
-        if (!ok || !std::isfinite(z))
-            warnings << QStringLiteral("%1\"z\" of \"%2\" is not a number: \"%3\" (sorted as 0)")
-                            .arg(place(element), element.tagName(), value);
-    }
-
-    void checkObjects(const QDomNode& parent)
-    {
-        for (QDomElement element = parent.firstChildElement(); !element.isNull();
-             element = element.nextSiblingElement()) {
-            const QString name = element.tagName();
-            // The reader's rules decide what an element is: a name no rule but
-            // the last one claims is read as a plain object, and only switches
-            // hold further objects.
-            const MapFormat::ElementRule rule = MapFormat::ruleFor(name);
-            if (rule == MapFormat::RulePlain && !paletteEntityTypes().contains(name))
-                warnings << QStringLiteral("%1unknown element \"%2\", read as a plain object").arg(place(element), name);
-            checkIntegers(element, integerAttributes());
-            checkZ(element);
-            if (rule == MapFormat::RuleSwitch)
-                checkObjects(element);
-            if (name == QLatin1String("MovingBox")) {
-                for (QDomElement point = element.firstChildElement(QStringLiteral("Pos")); !point.isNull();
-                     point = point.nextSiblingElement(QStringLiteral("Pos")))
-                    checkIntegers(point, {QStringLiteral("x"), QStringLiteral("y")});
-            }
-        }
-    }
-
-    void checkDocument(const QDomDocument& document)
-    {
-        const QDomElement root = document.elementsByTagName(QStringLiteral("Map")).item(0).toElement();
-        if (!root.isNull())
-            checkIntegers(root, integerPropertyAttributes());
-
-        const QDomNodeList creatures = document.elementsByTagName(QStringLiteral("Vontrels"));
-        for (int s = 0; s < creatures.count(); ++s) {
-            for (QDomElement element = creatures.item(s).firstChildElement(QStringLiteral("Vontrel"));
-                 !element.isNull(); element = element.nextSiblingElement(QStringLiteral("Vontrel"))) {
-                checkIntegers(element, {QStringLiteral("x"), QStringLiteral("y")});
-                checkZ(element);
-            }
-        }
-        const QDomNodeList objects = document.elementsByTagName(QStringLiteral("Entities"));
-        for (int s = 0; s < objects.count(); ++s)
-            checkObjects(objects.item(s));
-        const QDomNodeList images = document.elementsByTagName(QStringLiteral("Images"));
-        for (int s = 0; s < images.count(); ++s) {
-            for (QDomElement element = images.item(s).firstChildElement(); !element.isNull();
-                 element = element.nextSiblingElement()) {
-                checkIntegers(element, integerAttributes());
-                checkZ(element);
-            }
-        }
-    }
-};
 
 QString oneLine(QString value)
 {
@@ -399,7 +266,7 @@ MapTool::Counts MapTool::counts()
     return result;
 }
 
-void MapTool::collectImageWarnings(Entity* entity, QStringList& files, QStringList& warnings)
+void MapTool::collectImageWarnings(Entity* entity, QSet<QString>& files, QStringList& warnings)
 {
     if (auto* dummy = dynamic_cast<DummyEntity*>(entity))
         entity = dummy->wrappedEntity;
@@ -411,31 +278,25 @@ void MapTool::collectImageWarnings(Entity* entity, QStringList& files, QStringLi
     QString file = EntityTypes::imageFileFor(kind, entity->typeName());
     if (auto* box = dynamic_cast<BoxEntity*>(entity); box && box->invisible)
         file = QStringLiteral("img/entities/InvisibleBox.png");
+    // A map near the limits may name a picture of its own for every object.
     if (files.contains(file))
         return;
-    files << file;
+    files.insert(file);
     if (ImageCache::load(file).isNull())
         warnings << QStringLiteral("missing or unreadable image %1 (for \"%2\")").arg(file, entity->typeName());
-}
-
-QStringList MapTool::warnings(const QString& file)
-{
-    WarningCollector collector;
-    QDomDocument document;
-    // The file was just read successfully; read it again for its elements.
-    if (mapFile.load(file, document))
-        collector.checkDocument(document);
-    QStringList images;
-    for (Entity* e : qAsConst(map->entities))
-        collectImageWarnings(e, images, collector.warnings);
-    return collector.warnings;
 }
 
 int MapTool::check(const QStringList& files, bool strict)
 {
     bool failed = false;
     for (const QString& file : files) {
-        if (!open(file, out)) {
+        // The warnings about the file's elements come from the one reading
+        // that opens it.
+        MapWarnings found;
+        mapFile.watcher = &found;
+        const bool opened = open(file, out);
+        mapFile.watcher = nullptr;
+        if (!opened) {
             failed = true;
             continue;
         }
@@ -447,10 +308,13 @@ int MapTool::check(const QStringList& files, bool strict)
                    .arg(c.images)
                    .arg(c.water ? QStringLiteral(", water") : QString())
             << '\n';
-        const QStringList found = warnings(file);
-        for (const QString& warning : found)
+        QStringList warnings = found.warnings();
+        QSet<QString> pictures;
+        for (Entity* e : qAsConst(map->entities))
+            collectImageWarnings(e, pictures, warnings);
+        for (const QString& warning : qAsConst(warnings))
             out << file << ": warning: " << warning << '\n';
-        if (strict && !found.isEmpty())
+        if (strict && !warnings.isEmpty())
             failed = true;
     }
     return failed ? ExitFailed : ExitOk;

@@ -2,13 +2,12 @@
 
 #include "mapfile.h"
 
+#include <QSet>
 #include <QStringList>
 #include <memory>
 
 class Entity;
 class MapDocument;
-class QDomDocument;
-class QDomElement;
 class QTextStream;
 
 // The commands of the headless map tool (stagecrafter-map). Maps are read and
@@ -53,8 +52,7 @@ private:
     // Opens the file as the editor's Open does; prints the error and returns false when it cannot.
     bool open(const QString& file, QTextStream& errorStream);
     Counts counts();
-    QStringList warnings(const QString& file);
-    void collectImageWarnings(Entity* entity, QStringList& files, QStringList& warnings);
+    void collectImageWarnings(Entity* entity, QSet<QString>& files, QStringList& warnings);
 
     QTextStream& out;
     QTextStream& err;

@@ -41,8 +41,8 @@ private:
         int index = 0;
     };
     QHash<Entity*, Link> links;
-    // Where each entity stood in the document's list, in the order of
-    // `entities`; empty while the command is not done, and for an entity
-    // that was not listed (a "Water" marker).
-    QVector<QVector<MapDocument::ListSlot>> places;
+    // Where the entities' entries stood in the document's list, in list
+    // order; empty while the command is not done. An entity that was not
+    // listed (a "Water" marker) has none.
+    QVector<MapDocument::ListSlot> places;
 };

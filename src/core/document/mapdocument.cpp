@@ -8,12 +8,13 @@
 #include "mapformat.h"
 #include "mapmath.h"
 #include "mapreader.h"
+#include "placementfront.h"
 #include "portalentity.h"
 #include "prefetch.h"
 #include "switchentity.h"
 
 #include <QDomDocument>
-
+#include <QHash>
 #include <QList>
 #include <algorithm>
 #include <cstdlib>
@@ -37,6 +38,12 @@ SwitchEntity* switchWithConnector(Entity* e)
         return nullptr;
     auto* sw = dynamic_cast<SwitchEntity*>(e);
     return sw && sw->connector ? sw : nullptr;
+}
+
+// The first entry of the list that is sw or stands for it, or the list's end.
+QLinkedList<Entity*>::iterator entryStandingFor(QLinkedList<Entity*>& list, SwitchEntity* sw)
+{
+    return std::find_if(list.begin(), list.end(), [sw](Entity* listed) { return standsFor(listed) == sw; });
 }
 
 int indexIn(const QLinkedList<Entity*>& list, Entity* e)
@@ -121,10 +128,9 @@ int MapDocument::addEntity(Entity* entity)
             observer_->mapChanged();
         return entities.size() - 1;
     }
-    auto place = frontmostPlaceFor(layerValue(entity));
-    // Counted over the tail the scan passed, not the whole list again.
+    const auto place = PlacementFront(entities).place(entity);
+    // Counted over the tail the placement passed, not the whole list again.
     const int index = entities.size() - int(std::distance(place, entities.end()));
-    place = entities.insert(place, entity);
     if (observer_)
         observer_->entityAreaChanged(entity);
     if (SwitchEntity* sw = switchWithConnector(entity)) {
@@ -136,51 +142,15 @@ int MapDocument::addEntity(Entity* entity)
     return index;
 }
 
-QLinkedList<Entity*>::iterator MapDocument::frontmostPlaceFor(double layer)
-{
-    // In front of everything, unless that would put it before objects
-    // further forward by their "z": the place a stable sort gives it, so the
-    // order shown is the order the file opens with.
-    // Connectors have no layer: one is passed only on the way to an object
-    // that must stay in front, so a switch keeps its connector beside it.
-    auto place = entities.end();
-    for (auto it = entities.end(); it != entities.begin();) {
-        --it;
-        if (!hasLayer(*it))
-            continue;
-        if (layerValue(*it) >= layer)
-            break;
-        place = it;
-    }
-    return place;
-}
-
 void MapDocument::removeEntity(Entity* entity)
 {
     if (!entity)
         return;
-    if (observer_) {
-        if (isWaterMarker(entity))
-            observer_->mapChanged();
-        else if (entities.contains(entity))
-            observer_->entityAreaChanged(entity);
-    }
+    if (observer_ && !isWaterMarker(entity) && entities.contains(entity))
+        observer_->entityAreaChanged(entity);
     entities.removeAll(entity);
     entitiesChanged();
-    if (isWaterMarker(entity)) {
-        // The marker is no entity of the map: taking it off takes away the water
-        // surface it set, and nothing else.
-        if (hasWater && waterLevel == entity->pos().y()) {
-            hasWater = false;
-            waterLevel = 0;
-        }
-        return;
-    }
-    if (auto* dummy = dynamic_cast<DummyEntity*>(entity)) {
-        Entity* target = dummy->wrappedEntity;
-        if (target && target->connectedSwitch)
-            target->connectedSwitch->disconnect(target);
-    }
+    letGo(entity);
     if (SwitchEntity* sw = switchWithConnector(entity)) {
         if (observer_)
             observer_->entityAreaChanged(sw->connector);
@@ -210,22 +180,22 @@ bool MapDocument::controls(Entity* from, Entity* to)
 void MapDocument::appendEntries(const QVector<Entity*>& added)
 {
     // Each by its layer as a placement would go; a connector beside its switch.
+    PlacementFront front(entities);
+    QHash<SwitchEntity*, QLinkedList<Entity*>::iterator> switchEntries;
     for (Entity* e : added) {
-        if (e->kind() != KindConnector)
-            entities.insert(frontmostPlaceFor(layerValue(e)), e);
+        if (e->kind() == KindConnector)
+            continue;
+        const auto at = front.place(e);
+        if (SwitchEntity* sw = switchWithConnector(e))
+            switchEntries.insert(sw, at);
     }
     for (Entity* e : added) {
         if (e->kind() != KindConnector)
             continue;
-        auto* connector = static_cast<ConnectorEntity*>(e);
-        auto it = entities.end();
-        for (auto at = entities.begin(); at != entities.end(); ++at) {
-            if (standsFor(*at) == connector->switchEntity) {
-                it = std::next(at);
-                break;
-            }
-        }
-        entities.insert(it, e);
+        SwitchEntity* sw = static_cast<ConnectorEntity*>(e)->switchEntity;
+        const auto known = switchEntries.constFind(sw);
+        const auto switchEntry = known != switchEntries.constEnd() ? known.value() : entryStandingFor(entities, sw);
+        entities.insert(switchEntry != entities.end() ? std::next(switchEntry) : entities.end(), e);
     }
     for (Entity* e : added) {
         if (observer_)
@@ -239,10 +209,14 @@ void MapDocument::removeEntries(const QVector<Entity*>& added)
     for (auto it = added.crbegin(); it != added.crend(); ++it) {
         if (observer_)
             observer_->entityAreaChanged(*it);
-        if (!entities.isEmpty() && entities.last() == *it)
-            entities.removeLast();
-        else
-            entities.removeOne(*it);
+    }
+    // They were put in front, so they are looked for from the front of the
+    // drawing back, and only until the last of them is found.
+    QSet<Entity*> left(added.cbegin(), added.cend());
+    for (auto it = entities.end(); !left.isEmpty() && it != entities.begin();) {
+        --it;
+        if (left.remove(*it))
+            it = entities.erase(it);
     }
     entitiesChanged();
 }
@@ -295,42 +269,70 @@ void MapDocument::restoreLink(Entity* entity, SwitchEntity* sw, int targetIndex)
     // The switch may itself be out of the map for now (its deletion not yet
     // undone): the link is restored all the same, so that it is there again
     // once the switch comes back, in whichever order the steps are undone.
-    if (!entities.contains(dummy) || controls(dummy->wrappedEntity, sw))
+    if (controls(dummy->wrappedEntity, sw))
         return;
     sw->insertTarget(targetIndex, dummy->wrappedEntity);
 }
 
-QVector<MapDocument::ListSlot> MapDocument::takeEntity(Entity* entity)
+QVector<MapDocument::ListSlot> MapDocument::takeEntities(const QVector<Entity*>& taken,
+                                                         const std::function<void(Entity*)>& beforeEach)
 {
-    QVector<ListSlot> places;
-    if (!entity)
-        return places;
-    const int index = indexIn(entities, entity);
-    if (index >= 0)
-        places.append(ListSlot{index, entity});
-    if (SwitchEntity* sw = switchWithConnector(entity)) {
-        const int connectorIndex = indexIn(entities, sw->connector);
-        if (connectorIndex >= 0)
-            places.append(ListSlot{connectorIndex, sw->connector});
+    QSet<Entity*> leaving;
+    for (Entity* e : taken) {
+        if (!e)
+            continue;
+        beforeEach(e);
+        leaving.insert(e);
+        if (SwitchEntity* sw = switchWithConnector(e))
+            leaving.insert(sw->connector);
+        letGo(e);
     }
-    std::sort(places.begin(), places.end(), [](const ListSlot& a, const ListSlot& b) { return a.index < b.index; });
-    removeEntity(entity);
+    QVector<ListSlot> places;
+    int index = 0;
+    for (auto it = entities.begin(); it != entities.end() && !leaving.isEmpty(); ++index) {
+        if (!leaving.remove(*it)) {
+            ++it;
+            continue;
+        }
+        places.append(ListSlot{index, *it});
+        if (observer_)
+            observer_->entityAreaChanged(*it);
+        it = entities.erase(it);
+    }
+    entitiesChanged();
     return places;
 }
 
-void MapDocument::putBack(Entity* entity, const QVector<ListSlot>& places)
+void MapDocument::letGo(Entity* entity)
 {
-    if (!entity)
-        return;
-    // The water marker is no listed entry; putting it back sets the water again.
-    if (places.isEmpty()) {
-        if (isWaterMarker(entity))
-            addEntity(entity);
+    if (isWaterMarker(entity)) {
+        if (observer_)
+            observer_->mapChanged();
+        // The marker is no entity of the map: taking it off takes away the
+        // water surface it set, and nothing else.
+        if (hasWater && waterLevel == entity->pos().y()) {
+            hasWater = false;
+            waterLevel = 0;
+        }
         return;
     }
-    // Ascending, so that each index means what it meant when it was taken.
+    if (auto* dummy = dynamic_cast<DummyEntity*>(entity)) {
+        Entity* target = dummy->wrappedEntity;
+        if (target && target->connectedSwitch)
+            target->connectedSwitch->disconnect(target);
+    }
+}
+
+void MapDocument::putBack(const QVector<ListSlot>& places)
+{
+    // Ascending, so that each index means the place in the list as it was.
+    auto it = entities.begin();
+    int index = 0;
     for (const ListSlot& slot : places) {
-        insertAt(entities, slot.index, slot.entity);
+        for (; index < slot.index && it != entities.end(); ++index)
+            ++it;
+        it = std::next(entities.insert(it, slot.entity));
+        ++index;
         if (observer_)
             observer_->entityAreaChanged(slot.entity);
     }

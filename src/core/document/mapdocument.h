@@ -74,22 +74,25 @@ public:
     // Link bookkeeping for the commands. Taking a DummyEntity out of the list
     // unlinks its target; linkedSwitch tells beforehand which switch that was
     // (null for anything but a linked dummy), and restoreLink connects the target
-    // again once the dummy is back, provided the switch is in the map and the
+    // again once the caller has put the dummy back in the list, provided the
     // target has not been linked elsewhere meanwhile.
     static SwitchEntity* linkedSwitch(Entity* entity);
     void restoreLink(Entity* entity, SwitchEntity* sw, int targetIndex);
 
-    // Where entries stood in `entities`, so that taking an entity out can be
+    // Where entries stood in `entities`, so that taking entities out can be
     // undone without changing the drawing order.
     struct ListSlot {
         int index;
         Entity* entity;
     };
-    // removeEntity, telling where the removed entries (the entity and its
-    // switch's connector) stood.
-    QVector<ListSlot> takeEntity(Entity* entity);
-    // Puts back what takeEntity took, each entry where it stood.
-    void putBack(Entity* entity, const QVector<ListSlot>& places);
+    // removeEntity for each of `taken` in turn, beforeEach(e) called right
+    // before e goes (a command records its link then); the list is walked
+    // once for all of them, as far as the last one. Tells where the removed
+    // entries (each entity and its switch's connector) stood before the
+    // first went, in list order.
+    QVector<ListSlot> takeEntities(const QVector<Entity*>& taken, const std::function<void(Entity*)>& beforeEach);
+    // Puts back what takeEntities took, each entry where it stood, in one walk.
+    void putBack(const QVector<ListSlot>& places);
     // Puts `to` in the list in the place of `from` (at `index` when it is not
     // -1, else where `from` stood: the place its "z" gives it), and makes the
     // selection, the view and the recorded steps follow it. Returns where
@@ -234,7 +237,9 @@ public:
 
 private:
     void destroyEntities();
-    QLinkedList<Entity*>::iterator frontmostPlaceFor(double layer);
+    // What taking an entity out does beyond the list: a water marker takes
+    // its water surface along, a dummy unlinks its target.
+    void letGo(Entity* entity);
     bool movePastNearest(bool up);
     bool moveToEnd(bool top);
 

@@ -1,6 +1,7 @@
 #include "mapfile.h"
 
 #include "elementattributes.h"
+#include "elementwatcher.h"
 #include "mapdocument.h"
 #include "mapformat.h"
 #include "mapmath.h"
@@ -200,6 +201,63 @@ bool isXmlName(const QStringRef& name)
     return std::all_of(codes.cbegin() + 1, codes.cend(), [](uint c) { return isNameChar(c) || c == ':'; });
 }
 
+enum class NameKind { Valid, Prefixed, Invalid };
+
+// Whether name is a valid name, and whether it has a namespace prefix, in one
+// look at an ASCII name: every element of a map brings a handful of names.
+NameKind kindOfName(const QStringRef& name)
+{
+    const QChar* chars = name.constData();
+    const int size = name.size();
+    bool prefixed = false;
+    bool valid = size > 0 && isNameStart(chars[0].unicode());
+    int i = 0;
+    for (; i < size; ++i) {
+        const ushort c = chars[i].unicode();
+        if (c >= 0x80)
+            break;
+        if (c == ':')
+            prefixed = true;
+        else if (i > 0 && !isNameChar(c))
+            valid = false;
+    }
+    if (i < size) {
+        prefixed = name.contains(QLatin1Char(':'));
+        valid = isXmlName(name);
+    }
+    return prefixed ? NameKind::Prefixed : valid ? NameKind::Valid : NameKind::Invalid;
+}
+
+// What an attribute is to the span of the map's coordinates.
+enum class CoordinateName { None, X, Y, OtherX, OtherY, Width, Height, XAdjust, YAdjust };
+
+CoordinateName coordinateName(const QStringRef& name)
+{
+    // Told apart by their length first: most names are none of these.
+    switch (name.size()) {
+    case 1:
+        return name.at(0) == QLatin1Char('x') ? CoordinateName::X
+               : name.at(0) == QLatin1Char('y') ? CoordinateName::Y
+                                                : CoordinateName::None;
+    case 2:
+        if (name == QLatin1String("x1") || name == QLatin1String("x2") || name == QLatin1String("ax"))
+            return CoordinateName::OtherX;
+        if (name == QLatin1String("y1") || name == QLatin1String("y2") || name == QLatin1String("ay"))
+            return CoordinateName::OtherY;
+        return CoordinateName::None;
+    case 5:
+        return name == QLatin1String("width") ? CoordinateName::Width : CoordinateName::None;
+    case 6:
+        return name == QLatin1String("height") ? CoordinateName::Height : CoordinateName::None;
+    case 8:
+        return name == QLatin1String("x_adjust")   ? CoordinateName::XAdjust
+               : name == QLatin1String("y_adjust") ? CoordinateName::YAdjust
+                                                   : CoordinateName::None;
+    default:
+        return CoordinateName::None;
+    }
+}
+
 // The code of a character of either kind of text.
 inline ushort codeOf(char c)
 {
@@ -300,32 +358,41 @@ public:
         bool hasX = false, hasY = false, hasWidth = false, hasHeight = false;
         qint64 left = 0, top = 0, width = 0, height = 0;
         for (const ElementAttributes::Attribute& attribute : attributes) {
-            const QStringRef& name = attribute.name;
+            const CoordinateName name = coordinateName(attribute.name);
             if (root) {
-                if (name == QLatin1String("x_adjust"))
+                if (name == CoordinateName::XAdjust)
                     xAdjust = number(attribute);
-                else if (name == QLatin1String("y_adjust"))
+                else if (name == CoordinateName::YAdjust)
                     yAdjust = number(attribute);
                 continue;
             }
-            if (name == QLatin1String("x")) {
+            switch (name) {
+            case CoordinateName::X:
                 hasX = true;
                 left = number(attribute);
                 x.add(left);
-            } else if (name == QLatin1String("y")) {
+                break;
+            case CoordinateName::Y:
                 hasY = true;
                 top = number(attribute);
                 y.add(top);
-            } else if (name == QLatin1String("x1") || name == QLatin1String("x2") || name == QLatin1String("ax")) {
+                break;
+            case CoordinateName::OtherX:
                 x.add(number(attribute));
-            } else if (name == QLatin1String("y1") || name == QLatin1String("y2") || name == QLatin1String("ay")) {
+                break;
+            case CoordinateName::OtherY:
                 y.add(number(attribute));
-            } else if (name == QLatin1String("width")) {
+                break;
+            case CoordinateName::Width:
                 hasWidth = true;
                 width = number(attribute);
-            } else if (name == QLatin1String("height")) {
+                break;
+            case CoordinateName::Height:
                 hasHeight = true;
                 height = number(attribute);
+                break;
+            default:
+                break;
             }
         }
         // Deeper down a section's name is an object of that type to the reader
@@ -388,39 +455,65 @@ private:
     qint64 yAdjust = 0;
 };
 
+// Line and column of places in a text, asked for in the order they come:
+// each is counted on from the one before. Lines break as XML breaks them, at
+// "\r\n", "\r" or "\n"; columns count bytes, which in plain text are characters.
+class TextPlaces
+{
+public:
+    explicit TextPlaces(const char* text)
+        : text(text)
+    {
+    }
+
+    ElementWatcher::Place at(qint64 offset)
+    {
+        for (; counted < offset; ++counted) {
+            const char c = text[counted];
+            if (c == '\r' || (c == '\n' && (counted == 0 || text[counted - 1] != '\r')))
+                ++line;
+            if (c == '\r' || c == '\n')
+                lineStart = counted + 1;
+        }
+        return ElementWatcher::Place{line, int(offset - lineStart)};
+    }
+
+private:
+    const char* const text;
+    qint64 counted = 0;
+    int line = 1;
+    qint64 lineStart = 0;
+};
+
 // The limits and rules that every element of a file is held to, whichever
 // reader met it; each element that passes goes on to the map reader, when
-// there is one. Each check gives the problem, or an empty text.
+// there is one, and to the file's watcher with it. placeOf tells where the
+// reader is. Each check gives the problem, or an empty text.
 class ElementChecks
 {
 public:
-    ElementChecks(const MapFile& limits, MapReader* mapReader)
+    ElementChecks(const MapFile& limits, MapReader* mapReader, const ElementWatcher::PlaceOf& placeOf)
         : maxDepth(limits.maxDepth)
         , maxElements(limits.maxElements)
         , maxTotalAttributes(limits.maxTotalAttributes)
         , requireMapContent(limits.requireMapContent)
         , kind(limits.kind)
         , mapReader(mapReader)
+        , watcher(mapReader ? limits.watcher : nullptr)
+        , placeOf(placeOf)
     {
     }
 
-    QString start(const QStringRef& name, const ElementAttributes& attributes)
+    // plainNames: the plain reader met the element, which takes nothing but
+    // valid ASCII names without a prefix.
+    QString start(const QStringRef& name, const ElementAttributes& attributes, bool plainNames = false)
     {
         if (++depth > maxDepth)
             return QStringLiteral("elements are nested more than %1 levels deep").arg(maxDepth);
-        // Maps are read without namespaces, so a prefixed name would be
-        // written back without the declaration it needs and the saved file
-        // could not be read.
-        if (name.contains(QLatin1Char(':')))
-            return QStringLiteral("the element \"%1\" has a namespace prefix; %2 files use no namespaces").arg(name, kind);
-        if (!isXmlName(name))
-            return QStringLiteral("\"%1\" is no valid element name").arg(name);
-        for (const ElementAttributes::Attribute& attribute : attributes) {
-            if (attribute.name.contains(QLatin1Char(':')))
-                return QStringLiteral("the attribute \"%1\" has a namespace prefix; %2 files use no namespaces")
-                    .arg(attribute.name, kind);
-            if (!isXmlName(attribute.name))
-                return QStringLiteral("\"%1\" is no valid attribute name").arg(attribute.name);
+        if (!plainNames) {
+            QString problem = namesProblem(name, attributes);
+            if (!problem.isEmpty())
+                return problem;
         }
         mapContent = mapContent || name == QLatin1String("Map") || name == QLatin1String("Vontrels")
                      || name == QLatin1String("Entities") || name == QLatin1String("Images");
@@ -432,7 +525,35 @@ public:
         QString problem = node();
         if (problem.isEmpty() && mapReader)
             mapReader->startElement(name, attributes);
+        if (problem.isEmpty() && watcher)
+            watcher->startElement(name, attributes, placeOf);
         return problem;
+    }
+
+    // Maps are read without namespaces, so a prefixed name would be written
+    // back without the declaration it needs and the saved file could not be read.
+    QString namesProblem(const QStringRef& name, const ElementAttributes& attributes) const
+    {
+        switch (kindOfName(name)) {
+        case NameKind::Prefixed:
+            return QStringLiteral("the element \"%1\" has a namespace prefix; %2 files use no namespaces").arg(name, kind);
+        case NameKind::Invalid:
+            return QStringLiteral("\"%1\" is no valid element name").arg(name);
+        case NameKind::Valid:
+            break;
+        }
+        for (const ElementAttributes::Attribute& attribute : attributes) {
+            switch (kindOfName(attribute.name)) {
+            case NameKind::Prefixed:
+                return QStringLiteral("the attribute \"%1\" has a namespace prefix; %2 files use no namespaces")
+                    .arg(attribute.name, kind);
+            case NameKind::Invalid:
+                return QStringLiteral("\"%1\" is no valid attribute name").arg(attribute.name);
+            case NameKind::Valid:
+                break;
+            }
+        }
+        return QString();
     }
 
     void end()
@@ -440,6 +561,8 @@ public:
         --depth;
         if (mapReader)
             mapReader->endElement();
+        if (watcher)
+            watcher->endElement();
     }
 
     // Texts and comments count as nodes as well as elements.
@@ -468,6 +591,8 @@ private:
     const bool requireMapContent;
     const QString kind;
     MapReader* const mapReader; // not owned
+    ElementWatcher* const watcher; // not owned
+    const ElementWatcher::PlaceOf& placeOf;
     int depth = 0;
     qint64 nodes = 0;
     qint64 totalAttributes = 0;
@@ -676,8 +801,7 @@ bool MapFile::scan(const Text& text, MapReader* mapReader, int pieceSize)
         const PlainScan plain = scanPlain(text.utf8, mapReader);
         if (plain != PlainScan::NotPlain)
             return plain == PlainScan::Read;
-        if (mapReader)
-            mapReader->restart();
+        restart(mapReader);
     }
     if (pieceSize <= 0 || !text.isUtf8 || text.utf8.size() <= pieceSize)
         return scanOnce(text, mapReader, 0);
@@ -694,8 +818,17 @@ bool MapFile::scan(const Text& text, MapReader* mapReader, int pieceSize)
     // one piece lets in after all is read whole.
     if (endedEarly || !mapReader)
         return true;
-    mapReader->restart();
+    restart(mapReader);
     return scanOnce(text, mapReader, 0);
+}
+
+void MapFile::restart(MapReader* mapReader)
+{
+    if (!mapReader)
+        return;
+    mapReader->restart();
+    if (watcher)
+        watcher->restart();
 }
 
 bool MapFile::scanOnce(const Text& text, MapReader* mapReader, int pieceSize, bool* endedEarly)
@@ -727,7 +860,12 @@ bool MapFile::scanOnce(const Text& text, MapReader* mapReader, int pieceSize, bo
         feed();
     else
         reader.addData(text.decoded);
-    ElementChecks checks(*this, mapReader);
+    // Right after a start tag the reader stands just past its ">": counted
+    // from 0 there, it gives the column of the ">" counted from 1.
+    const ElementWatcher::PlaceOf placeOf = [&reader] {
+        return ElementWatcher::Place{int(reader.lineNumber()), int(reader.columnNumber())};
+    };
+    ElementChecks checks(*this, mapReader, placeOf);
     // The streaming reader counts columns from 0, people from 1.
     auto failHere = [&](const QString& message) {
         return fail(message, int(reader.lineNumber()), int(reader.columnNumber()) + 1);
@@ -790,13 +928,15 @@ bool MapFile::scanOnce(const Text& text, MapReader* mapReader, int pieceSize, bo
 MapFile::PlainScan MapFile::scanPlain(const QByteArray& utf8, MapReader* mapReader)
 {
     PlainXmlReader reader(utf8.constData(), utf8.size(), maxAttributes);
-    ElementChecks checks(*this, mapReader);
+    TextPlaces places(utf8.constData());
+    const ElementWatcher::PlaceOf placeOf = [&] { return places.at(reader.offset()); };
+    ElementChecks checks(*this, mapReader, placeOf);
     for (;;) {
         switch (reader.readNext()) {
         case PlainXmlReader::StartElement:
             // Refused, the file is read again by the streaming reader, which
             // says where.
-            if (!checks.start(reader.name(), reader.attributes()).isEmpty())
+            if (!checks.start(reader.name(), reader.attributes(), true).isEmpty())
                 return PlainScan::NotPlain;
             break;
         case PlainXmlReader::EndElement:
@@ -819,14 +959,39 @@ bool MapFile::save(const QString& fileName, const QDomDocument& document)
 {
     QByteArray bytes;
     QString problem;
-    return documentText(document, bytes, &problem) ? saveBytes(fileName, bytes) : fail(problem);
+    if (!documentText(document, bytes, &problem))
+        return fail(problem);
+    return opensAgain(bytes) && saveBytes(fileName, bytes);
 }
 
 bool MapFile::save(const QString& fileName, const MapDocument& map)
 {
     QByteArray bytes;
     QString problem;
-    return mapText(map, bytes, &problem) ? saveBytes(fileName, bytes) : fail(problem);
+    if (!mapText(map, bytes, &problem))
+        return fail(problem);
+    return opensAgain(bytes) && saveBytes(fileName, bytes);
+}
+
+bool MapFile::opensAgain(const QByteArray& bytes)
+{
+    lastError = MapFileError();
+    // Escaping makes the text longer than what the map holds: a value of
+    // ">" characters takes four times its length.
+    const QString refused = QStringLiteral("nothing was written, as the %1 could not be opened again: %2").arg(kind);
+    if (bytes.size() > maxFileSize)
+        return fail(refused.arg(QStringLiteral("the file would be too large for a %1 file (%2; the limit is %3)")
+                                    .arg(kind, megabytes(bytes.size()), megabytes(maxFileSize))));
+    // The writers write UTF-8 without a byte order mark, a declaration or a
+    // NUL, which Open takes as it stands: what it may still refuse are the
+    // elements.
+    Text text;
+    text.utf8 = bytes;
+    text.isUtf8 = true;
+    if (scan(text, nullptr, 0))
+        return true;
+    // A place in a text that was never written means nothing to anyone.
+    return fail(refused.arg(lastError.message));
 }
 
 bool MapFile::checkTarget(const QString& fileName, QString& target)

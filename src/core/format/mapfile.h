@@ -5,6 +5,7 @@
 #include <QtGlobal>
 #include <functional>
 
+class ElementWatcher;
 class MapDocument;
 class MapReader;
 class QByteArray;
@@ -62,6 +63,10 @@ public:
     // it off to compare them.
     bool readsPlainXmlFirst = true;
 
+    // Told of every element that reaches the map reader in load() and
+    // parse(); null for none. Not owned.
+    ElementWatcher* watcher = nullptr;
+
     // What the messages call the file ("map", "settings").
     QString kind = QStringLiteral("map");
     // A document in which the reader would find nothing (no "Map" element and
@@ -92,9 +97,11 @@ public:
 
     // Writes the document's text (see documentText) to fileName. The file is
     // replaced only when every byte reached the disk; a failed save leaves an
-    // earlier file as it was. A symbolic link is followed and the file behind
-    // it written; anything at the target that is not a regular file (device,
-    // pipe, socket, folder) is refused and left untouched.
+    // earlier file as it was. Text that load() would refuse (past one of the
+    // limits above, say) is not written at all, and error() says why. A
+    // symbolic link is followed and the file behind it written; anything at
+    // the target that is not a regular file (device, pipe, socket, folder) is
+    // refused and left untouched.
     bool save(const QString& fileName, const QDomDocument& document);
     // Writes the document's map (see mapText) to fileName, as save() does.
     bool save(const QString& fileName, const MapDocument& map);
@@ -122,6 +129,8 @@ public:
 
 private:
     bool fail(const QString& message, int line = 0, int column = 0);
+    // Whether load() would take the text, read back as it is about to be written.
+    bool opensAgain(const QByteArray& bytes);
     bool readFile(const QString& fileName, QByteArray& bytes);
     // A file's text: its UTF-8 bytes as they are, which the streaming reader
     // decodes as it goes, or, from any other encoding, the decoded text.
@@ -141,6 +150,8 @@ private:
     // pieceSize > 0 hands UTF-8 text to the streaming reader that many bytes
     // at a time.
     bool scan(const Text& text, MapReader* reader, int pieceSize);
+    // The text is read again from its start: the reader and the watcher forget it.
+    void restart(MapReader* reader);
     // endedEarly is set (and false returned) where the root closes at the end
     // of a piece, before the rest of the text was read; only with pieceSize > 0.
     bool scanOnce(const Text& text, MapReader* reader, int pieceSize, bool* endedEarly = nullptr);

@@ -37,7 +37,8 @@ bool isReservedName(const char* name, int length)
 } // namespace
 
 PlainXmlReader::PlainXmlReader(const char* utf8, qint64 size, int maxAttributes)
-    : at(utf8)
+    : begin(utf8)
+    , at(utf8)
     , end(utf8 + size)
     , maxAttributes(maxAttributes)
 {
@@ -98,7 +99,9 @@ PlainXmlReader::Token PlainXmlReader::readStartTag()
         if (nameLength == 0 || isReservedName(name, nameLength))
             return stop();
         for (const Span& earlier : spans) {
-            if (earlier.nameLength == nameLength && std::memcmp(first + earlier.name, name, size_t(nameLength)) == 0)
+            // The first character tells most names apart without a call.
+            if (earlier.nameLength == nameLength && first[earlier.name] == *name
+                && std::memcmp(first + earlier.name, name, size_t(nameLength)) == 0)
                 return stop();
         }
         p = pastSpace(p + nameLength);
@@ -173,7 +176,7 @@ int PlainXmlReader::nameAt(const char* p) const
     const char* q = p + 1;
     while (q != end && isNameChar(*q))
         ++q;
-    return int(q - p);
+    return q - p <= MaxNameLength ? int(q - p) : 0;
 }
 
 void PlainXmlReader::takeTag(const char* from, const char* to)

@@ -16,6 +16,10 @@
 class PlainXmlReader
 {
 public:
+    // The longest element or attribute name the streaming reader takes; it
+    // refuses the text with a longer one, so this reader leaves it to it.
+    static constexpr int MaxNameLength = 4096;
+
     enum Token {
         StartElement,
         EndElement,
@@ -31,6 +35,8 @@ public:
     // The element just started: valid until the next readNext().
     QStringRef name() const { return QStringRef(&tag, 0, nameLength); }
     const ElementAttributes& attributes() const { return tagAttributes; }
+    // Where the reader stands in the text: past the ">" of a start tag just read.
+    qint64 offset() const { return at - begin; }
 
 private:
     Token readStartTag();
@@ -38,11 +44,13 @@ private:
     Token stop();
     // Where the whitespace that starts at p ends.
     const char* pastSpace(const char* p) const;
-    // The length of the ASCII name starting at p, 0 when none does.
+    // The length of the ASCII name starting at p, 0 when none does or when
+    // it is longer than MaxNameLength.
     int nameAt(const char* p) const;
     // Copies the start tag's characters [from, to) into tag, widened.
     void takeTag(const char* from, const char* to);
 
+    const char* const begin;
     const char* at;
     const char* const end;
     const int maxAttributes;
