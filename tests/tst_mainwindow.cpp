@@ -88,7 +88,8 @@ private slots:
             << QStringList{"New map", "Open map", "[Recently opened files]", "-", "Save map", "Save map as....", "-",
                            "Test Run\tCtrl+T", "Check level", "-", "Create map pack", "Upload map", "Upload map pack", "-", "&Quit"};
         QTest::newRow("Edit") << "&Edit"
-            << QStringList{"Undo", "Redo", "-", "Copy", "Cut", "Paste", "Duplicate", "Delete", "-", "Move up", "Move down",
+            << QStringList{"Undo", "Redo", "-", "Copy", "Cut", "Paste", "Duplicate", "Delete", "-", "Select All",
+                           "Select None", "Select Same Kind", "-", "Move up", "Move down",
                            "Move to top", "Move to Bottom", "-", "Mirror Horizontally", "Mirror Vertically", "-",
                            "Object Properties", "Map Properties"};
         QTest::newRow("View") << "&View"
@@ -150,6 +151,8 @@ private slots:
             {"Paste", {"Ctrl+V"}},
             {"Duplicate", {"Ctrl+D"}},
             {"Delete", {"Del"}},
+            {"Select All", {"Ctrl+A"}},
+            {"Select None", {"Ctrl+Shift+A"}},
             {"Help contents\tF1", {"F1"}},
             {"Zoom in", {"Ctrl++"}},
             {"Zoom out", {"Ctrl+-"}},
